@@ -1,0 +1,69 @@
+#include "fire/heat_sources.h"
+
+#include "fire/kernels.h"
+
+namespace fire::detail {
+namespace {
+
+// In 0-based storage: the smoothing covers [kBlurBegin, kBlurEnd), the cells
+// 101..9899, and the scroll moves each cell up one row.
+constexpr int kBlurBegin = kFirstCell - 1;
+constexpr int kBlurEnd = kLastCell;
+constexpr int kScrollEnd = kMaxCell - kRowLength;  // cells 1..9899 are written
+
+void BlurPortable(const uint8_t* __restrict cool, uint8_t* __restrict scratch) {
+    for (int i = kBlurBegin; i < kBlurEnd; ++i) {
+        const uint32_t sum = cool[i + 1] + cool[i - 1] + cool[i + kRowLength] + cool[i - kRowLength];
+        scratch[i] = static_cast<uint8_t>(QuarterRoundedEven(sum));
+    }
+}
+
+void ScrollPortable(uint8_t* __restrict cool, const uint8_t* __restrict scratch) {
+    for (int i = 0; i < kScrollEnd; ++i) cool[i] = scratch[i + kRowLength];
+}
+
+#if FIRE_HAVE_X86
+// Both passes in one sweep, in place: the blurred cell i goes to CoolScratch[i]
+// and straight on to CoolMap[i - 100]. Sweeping upwards, no later cell reads
+// CoolMap[i - 100] again (the lowest it reads is i + 16 - 100), so the map can be
+// overwritten behind the sweep.
+FIRE_AVX2 void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) {
+    int i = kBlurBegin;
+    for (; i + 16 <= kBlurEnd; i += 16) {
+        const __m256i sum = FourCellSum(cool + i, 1, -1, kRowLength, -kRowLength);
+        const __m128i blurred = Narrow(QuarterRoundedEven(sum));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch + i), blurred);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cool + i - kRowLength), blurred);
+    }
+    for (; i < kBlurEnd; ++i) {
+        const uint32_t sum = cool[i + 1] + cool[i - 1] + cool[i + kRowLength] + cool[i - kRowLength];
+        scratch[i] = static_cast<uint8_t>(QuarterRoundedEven(sum));
+        cool[i - kRowLength] = scratch[i];
+    }
+    // The scroll's last row comes from scratch cells the smoothing never writes:
+    // 100 bytes as six 16-byte copies and a seventh ending on the last byte
+    // (the overlap copies the same bytes again).
+    uint8_t* to = cool + kBlurEnd - kRowLength;
+    const uint8_t* from = scratch + kBlurEnd;
+    for (int offset : {0, 16, 32, 48, 64, 80, kRowLength - 16}) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + offset),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset)));
+    }
+}
+#endif
+
+}  // namespace
+
+void BlurAndScroll(Cells& cool, Cells& scratch, Path path) {
+#if FIRE_HAVE_X86
+    if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
+        BlurAndScrollAvx2(cool.data(), scratch.data());
+        return;
+    }
+#endif
+    (void)path;
+    BlurPortable(cool.data(), scratch.data());
+    ScrollPortable(cool.data(), scratch.data());
+}
+
+}  // namespace fire::detail

@@ -1,0 +1,63 @@
+// What feeds and shapes the fire: hot values dropped into the hot row near the
+// bottom, and random cold spots in the cooling map, which is then blurred and
+// moved up one row so that the cooling pattern rises with the flames.
+//
+// Both take the random source as a parameter: the program passes
+// platform::ProcessRandom, tests pass draws of their own. A source provides
+// TimeOfDay() (seconds since midnight), Reseed(float) and Draw() in [0, 1).
+#pragma once
+#include <cstdint>
+
+#include "fire/fire_field.h"
+
+namespace fire {
+
+template <class R>
+concept RandomSource = requires(R r, float seed) {
+    { r.TimeOfDay() } -> std::convertible_to<float>;
+    r.Reseed(seed);
+    { r.Draw() } -> std::convertible_to<float>;
+};
+
+namespace detail {
+// floor(r * scale) for a draw 0 <= r < 1, with the product formed in double
+// precision as the fire has always formed it.
+inline int32_t FloorScaled(float r, int32_t scale) {
+    return static_cast<int32_t>(static_cast<double>(r) * static_cast<double>(scale));
+}
+
+// The smoothing pass (each cell of 101..9899 becomes the rounded mean of its
+// four neighbours, into CoolScratch) and the scroll pass (CoolMap[i] takes
+// CoolScratch[i + 100] for i = 1..9899).
+void BlurAndScroll(Cells& cool, Cells& scratch, Path path);
+}  // namespace detail
+
+// Drops `count` hot values (247..254) into cells MaxCell-199 .. MaxCell-100 of
+// the source heat buffer. The generator is reseeded even when count < 1.
+template <class Format, RandomSource R>
+void AddHotspots(FireField<Format>& field, int32_t count, R& random) {
+    if (!IsReady(field)) return;
+    random.Reseed(random.TimeOfDay());
+    uint8_t* heat = field.HeatMap[field.SourceBuffer].data();
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t position = field.MaxCell - detail::FloorScaled(random.Draw(), 100) - 100;
+        const int32_t value = detail::FloorScaled(random.Draw(), 8) + 247;
+        heat[position - 1] = static_cast<uint8_t>(value);
+    }
+}
+
+// Drops `count` cold values (0..9) anywhere into cells 1..MaxCell of the
+// cooling map, then smooths and scrolls it (also when count < 1).
+template <class Format, RandomSource R>
+void AddColdSpots(FireField<Format>& field, int32_t count, R& random, Path path = BestPath()) {
+    if (!IsReady(field)) return;
+    random.Reseed(random.TimeOfDay());
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = detail::FloorScaled(random.Draw(), field.MaxCell) + 1;
+        const int32_t value = detail::FloorScaled(random.Draw(), 10);
+        field.CoolMap[index - 1] = static_cast<uint8_t>(value);
+    }
+    detail::BlurAndScroll(field.CoolMap, field.CoolScratch, path);
+}
+
+}  // namespace fire

@@ -1,0 +1,25 @@
+// Time of day and millisecond ticks on POSIX systems.
+#include <ctime>
+
+#include "platform/random.h"
+
+namespace platform {
+
+float SecondsSinceMidnight() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // localtime_r is costly and this runs twice a frame: convert each wall-clock
+    // second once and add the fraction of the second on top.
+    static thread_local time_t cachedSecond = -1;
+    static thread_local long cachedSinceMidnight = 0;
+    if (now.tv_sec != cachedSecond) {
+        tm local{};
+        localtime_r(&now.tv_sec, &local);
+        cachedSecond = now.tv_sec;
+        cachedSinceMidnight = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+    }
+    return static_cast<float>(static_cast<double>(cachedSinceMidnight) +
+                              static_cast<double>(now.tv_nsec) * 1e-9);
+}
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+// The product against the plain reference: the same draws, thousands of frames,
+// every path this processor runs, and every byte of state compared.
+#include <gtest/gtest.h>
+
+#include "fire/heat_sources.h"
+#include "reference/reference.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace fire;
+
+constexpr int kFrames = 2000;
+
+template <class Format>
+void CopyPalette(const FireField<Format>& f, reference::Field& ref) {
+    for (int h = 0; h < 256; ++h) {
+        if constexpr (Format::kStepBytes == 2) {
+            ref.LowTable(h) = f.LowTable[h];
+            ref.HighTable(h) = f.HighTable[h];
+        } else {
+            ref.RedTable(h) = f.RedTable[h];
+            ref.GreenTable(h) = f.GreenTable[h];
+            ref.BlueTable(h) = f.BlueTable[h];
+        }
+    }
+}
+
+template <class Format>
+::testing::AssertionResult Same(const FireField<Format>& f, const reference::Field& ref) {
+    for (int b = 0; b < 2; ++b)
+        for (int k = 1; k <= kCellCount; ++k)
+            if (f.HeatMap[b][k - 1] != ref.HeatMap[b](k))
+                return ::testing::AssertionFailure() << "heat buffer " << b << " cell " << k;
+    for (int k = 1; k <= kCellCount; ++k) {
+        if (f.CoolMap[k - 1] != ref.CoolMap(k)) return ::testing::AssertionFailure() << "cooling cell " << k;
+        if (f.CoolScratch[k - 1] != ref.CoolScratch(k))
+            return ::testing::AssertionFailure() << "scratch cell " << k;
+    }
+    if (f.FrameBuffer != ref.FrameBuffer) {
+        size_t j = 0;
+        while (j < f.FrameBuffer.size() && f.FrameBuffer[j] == ref.FrameBuffer[j]) ++j;
+        return ::testing::AssertionFailure() << "frame byte " << j + 1;
+    }
+    if (f.SourceBuffer != ref.SourceBuffer || f.TargetBuffer != ref.TargetBuffer ||
+        f.CurrentCell != ref.CurrentCell || f.FirstCell != ref.FirstCell ||
+        f.LastCell != ref.LastCell || f.MaxCell != ref.MaxCell)
+        return ::testing::AssertionFailure() << "indices or bounds";
+    return ::testing::AssertionSuccess();
+}
+
+template <class Format>
+class Equivalence : public ::testing::Test {};
+using Formats = ::testing::Types<Format16, Format24, Format32>;
+TYPED_TEST_SUITE(Equivalence, Formats);
+
+TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
+    for (Path path : test::AvailablePaths()) {
+        SCOPED_TRACE(test::PathName(path));
+        FireField<TypeParam> f;
+        reference::Field ref;
+        ref.BitsOfWindow = TypeParam::kBitsPerPixel;
+        test::SeededRandom productDraws(2024), referenceDraws(2024);
+
+        // Activation, twice over: the second keeps heat and cooling.
+        for (int activation = 0; activation < 2; ++activation) {
+            ASSERT_EQ(SetUpField(f, test::OwnSurface<TypeParam>()), SetUpResult::Ready);
+            reference::SetUp(ref, test::OwnSurface<TypeParam>());
+            palette::SetColorArrays(f);
+            CopyPalette(f, ref);
+            AddHotspots(f, 50, productDraws);
+            AddColdSpots(f, 250, productDraws, path);
+            reference::AddHotspots(ref, 50, referenceDraws);
+            reference::AddColdSpots(ref, 250, referenceDraws);
+            ASSERT_TRUE(Same(f, ref));
+            for (int frame = 0; frame < kFrames / 2; ++frame) {
+                FrameStep(f, path);
+                AddHotspots(f, 100, productDraws);
+                AddColdSpots(f, 100, productDraws, path);
+                reference::FrameStep(ref);
+                reference::AddHotspots(ref, 100, referenceDraws);
+                reference::AddColdSpots(ref, 100, referenceDraws);
+                ASSERT_TRUE(Same(f, ref)) << "activation " << activation << " frame " << frame;
+            }
+        }
+    }
+}
+
+// Saturated heat and cooling reach the extremes of the arithmetic (sums of
+// 1020, cooling above the average) that a burning fire rarely does.
+TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
+    for (Path path : test::AvailablePaths()) {
+        SCOPED_TRACE(test::PathName(path));
+        FireField<TypeParam> f = test::ReadyField<TypeParam>();
+        reference::Field ref;
+        ref.BitsOfWindow = TypeParam::kBitsPerPixel;
+        reference::SetUp(ref, test::OwnSurface<TypeParam>());
+        CopyPalette(f, ref);
+        platform::Generator pattern(5);
+        for (int k = 1; k <= kCellCount; ++k) {
+            const float r = pattern.Draw();
+            const uint8_t heat = r < 0.5f ? 255 : static_cast<uint8_t>(r * 256);
+            const uint8_t cool = static_cast<uint8_t>(pattern.Draw() < 0.3f ? 255 * pattern.Draw() : 0);
+            f.HeatMap[0][k - 1] = ref.HeatMap[0](k) = heat;
+            f.CoolMap[k - 1] = ref.CoolMap(k) = cool;
+        }
+        FrameStep(f, path);
+        reference::FrameStep(ref);
+        test::ScriptedRandom none, none2;
+        AddColdSpots(f, 0, none, path);
+        reference::AddColdSpots(ref, 0, none2);
+        EXPECT_TRUE(Same(f, ref));
+    }
+}
+
+}  // namespace

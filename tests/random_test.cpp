@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace {
+
+std::vector<float> Draws(platform::Generator& g, int n) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) out.push_back(g.Draw());
+    return out;
+}
+
+TEST(Generator, DrawsLieInTheUnitIntervalAndSpreadOverIt) {
+    platform::Generator g;
+    int buckets[10] = {};
+    for (int i = 0; i < 200000; ++i) {
+        const float r = g.Draw();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        ++buckets[static_cast<int>(r * 10)];
+    }
+    for (int b : buckets) EXPECT_NEAR(b, 20000, 1000);
+}
+
+// The fire reseeds twice a frame, often from the same clock reading: a
+// reseed that replaced the state would replay the same hot spots every frame.
+TEST(Generator, ReseedingFromTheSameValueNeverReplaysDraws) {
+    platform::Generator g;
+    std::set<std::vector<float>> seen;
+    for (int frame = 0; frame < 1000; ++frame) {
+        g.Reseed(43210.5f);
+        ASSERT_TRUE(seen.insert(Draws(g, 4)).second) << "draws repeated at reseed " << frame;
+    }
+}
+
+TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
+    platform::Generator a(99), b(99);
+    a.Reseed(1.25f);
+    b.Reseed(1.25f);
+    EXPECT_EQ(Draws(a, 50), Draws(b, 50));
+    platform::Generator c(99);
+    c.Reseed(1.5f);
+    EXPECT_NE(Draws(c, 50), Draws(a, 50));
+}
+
+TEST(Clock, SecondsSinceMidnightLieWithinADay) {
+    const float t = platform::SecondsSinceMidnight();
+    EXPECT_GE(t, 0.0f);
+    EXPECT_LE(t, 86401.0f);  // a leap second at most
+}
+
+}  // namespace

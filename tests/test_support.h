@@ -1,0 +1,94 @@
+// Helpers shared by the core tests: surfaces, draws under the test's control,
+// and access to cells by their 1-based numbers.
+#pragma once
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "fire/fire_field.h"
+#include "platform/bitmap.h"
+#include "platform/random.h"
+#include "reference/reference.h"
+
+namespace test {
+
+inline platform::BITMAP Surface(int32_t width, int32_t height, int bits) {
+    platform::BITMAP bm{};
+    bm.bmWidth = width;
+    bm.bmHeight = height;
+    bm.bmPlanes = 1;
+    bm.bmBitsPixel = static_cast<int16_t>(bits);
+    bm.bmWidthBytes = width * (bits / 8);
+    return bm;
+}
+
+template <class Format>
+platform::BITMAP OwnSurface() {
+    return Surface(fire::kSide, fire::kSide, Format::kBitsPerPixel);
+}
+
+// Draws handed out in the order given; running out is a test error.
+class ScriptedRandom : public reference::Random {
+public:
+    explicit ScriptedRandom(std::vector<float> draws = {}) : draws_(draws.begin(), draws.end()) {}
+    float TimeOfDay() override { return 12345.5f; }
+    void Reseed(float) override { ++reseeds; }
+    float Draw() override {
+        if (draws_.empty()) throw std::logic_error("the test ran out of draws");
+        const float r = draws_.front();
+        draws_.pop_front();
+        return r;
+    }
+    size_t Left() const { return draws_.size(); }
+    int reseeds = 0;
+
+private:
+    std::deque<float> draws_;
+};
+
+// The real generator on a clock that advances a little on every reading, so
+// that two copies built alike give the product and the reference equal draws.
+class SeededRandom : public reference::Random {
+public:
+    explicit SeededRandom(uint64_t seed) : generator_(seed) {}
+    float TimeOfDay() override {
+        clock_ += 0.004f;
+        return clock_;
+    }
+    void Reseed(float seed) override { generator_.Reseed(seed); }
+    float Draw() override { return generator_.Draw(); }
+
+private:
+    platform::Generator generator_;
+    float clock_ = 40000.0f;
+};
+
+template <class Format>
+uint8_t& Heat(fire::FireField<Format>& f, int buffer, int cell) {
+    return f.HeatMap.at(static_cast<size_t>(buffer)).at(static_cast<size_t>(cell - 1));
+}
+template <class Format>
+uint8_t& Cool(fire::FireField<Format>& f, int cell) {
+    return f.CoolMap.at(static_cast<size_t>(cell - 1));
+}
+
+// A field set up on its own surface, palette filled.
+template <class Format>
+fire::FireField<Format> ReadyField() {
+    fire::FireField<Format> f;
+    if (fire::SetUpField(f, OwnSurface<Format>()) != fire::SetUpResult::Ready)
+        throw std::logic_error("own surface refused");
+    palette::SetColorArrays(f);
+    return f;
+}
+
+inline std::vector<fire::Path> AvailablePaths() {
+    std::vector<fire::Path> paths;
+    for (fire::Path p : {fire::Path::Portable, fire::Path::Avx2})
+        if (fire::PathAvailable(p)) paths.push_back(p);
+    return paths;
+}
+
+inline const char* PathName(fire::Path p) { return p == fire::Path::Avx2 ? "Avx2" : "Portable"; }
+
+}  // namespace test
