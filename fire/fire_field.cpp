@@ -1,6 +1,8 @@
 #include "fire/fire_field.h"
 
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "fire/kernels.h"
 
@@ -27,6 +29,7 @@ SetUpResult SetUpField(FireField<Format>& field, const platform::BITMAP& surface
         return SetUpResult::Refused;
     }
     field.FrameBuffer.assign(static_cast<size_t>(kFrameBytes<Format>), 0);
+    field.Pairs.words.resize(65536);  // filled by the first step
     field.LastCell = kLastCell;
     field.FirstCell = kFirstCell;
     field.MaxCell = kMaxCell;
@@ -54,10 +57,13 @@ Path BestPath() {
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little,
+              "pixel words are stored as little-endian bytes");
+
 using Words = std::array<uint32_t, 256>;
 
-// Each heat's pixel as one little-endian word, so that a pixel costs one load
-// and one store: blue, green, red (and a zero byte), or the 5-6-5 word.
+// Each heat's pixel as one little-endian word: blue, green, red (and a zero
+// byte), or the 5-6-5 word.
 void PixelWords(const palette::Tables24& t, Words& words) {
     for (int h = 0; h < 256; ++h) {
         words[h] = t.BlueTable[h] | (uint32_t{t.GreenTable[h]} << 8) |
@@ -68,94 +74,118 @@ void PixelWords(const palette::Tables16& t, Words& words) {
     for (int h = 0; h < 256; ++h) words[h] = t.LowTable[h] | (uint32_t{t.HighTable[h]} << 8);
 }
 
+// Rebuilds the pair table when the palette is not the one it was built from;
+// in a running fire that is only the first frame after an activation.
+template <class Format>
+void RefreshPairs(FireField<Format>& field) {
+    using Word = typename PixelPairs<Format>::Word;
+    const typename Format::Tables& palette = field;
+    PixelPairs<Format>& pairs = field.Pairs;
+    if (pairs.built && std::memcmp(&pairs.builtFrom, &palette, sizeof palette) == 0) return;
+    Words words;
+    PixelWords(palette, words);
+    constexpr int kSecondShift = 8 * Format::kStepBytes;
+    for (int second = 0; second < 256; ++second)
+        for (int first = 0; first < 256; ++first)
+            pairs.words[static_cast<size_t>(first + 256 * second)] =
+                Word{words[first]} | (Word{words[second]} << kSecondShift);
+    pairs.builtFrom = palette;
+    pairs.built = true;
+}
+
 // Target cell t (0-based storage) is fed by source cells t, t+99, t+101, t+200
 // and cooled by the cooling cell t+100, the cell below it.
 constexpr int kBelowLeft = kRowLength - 1;
 constexpr int kBelowRight = kRowLength + 1;
 constexpr int kTwoBelow = 2 * kRowLength;
 
-template <class Format>
-void StepPortable(const uint8_t* __restrict src, uint8_t* __restrict dst,
-                  const uint8_t* __restrict cool, const Words& words,
-                  uint8_t* __restrict frame) {
+void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst,
+                  const uint8_t* __restrict cool) {
     for (int t = 0; t < kStepCells; ++t) {
         const uint32_t sum = src[t] + src[t + kBelowLeft] + src[t + kBelowRight] + src[t + kTwoBelow];
         const int heat = static_cast<int>(detail::QuarterRoundedEven(sum)) - cool[t + kRowLength];
         dst[t] = static_cast<uint8_t>(heat < 0 ? 0 : heat);
     }
-    // A 24-bit pixel is stored as four bytes; the fourth is zero and the next
-    // pixel overwrites it. The last one lands in the never-written tail, which
-    // is zero anyway.
-    constexpr int kStore = Format::kStepBytes == 2 ? 2 : 4;
-    for (int p = 0; p < kStepCells; ++p) {
-        const uint32_t word = words[dst[p]];
-        std::memcpy(frame + p * Format::kStepBytes, &word, kStore);
-    }
 }
 
 #if FIRE_HAVE_X86
+// Heat and pixels together, sixteen cells at a time: the vector unit computes
+// the heat while the pair lookups keep the load and store ports busy. At 16 bits
+// one gather fetches the sixteen pixels as eight pairs; wider pairs are looked
+// up one by one, which beats gathering them on the processors measured.
 template <class Format>
-FIRE_AVX2 inline void StorePixels(uint8_t* out, __m256i w0, __m256i w1) {
-    if constexpr (Format::kStepBytes == 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), w0);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), w1);
-    } else if constexpr (Format::kStepBytes == 2) {
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(w0, w1), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
-    } else {
-        // Drop each word's zero top byte: 12 bytes per lane, then close the gap
-        // between the lanes. The 8 zero bytes past the 24 are overwritten by
-        // the next store, or fall into the zero tail of the frame.
-        const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                                 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
-        const __m256i a = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(w0, squeeze), join);
-        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(w1, squeeze), join);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), b);
-    }
-}
-
-template <class Format>
-FIRE_AVX2 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const Words& words,
-                        uint8_t* frame) {
-    const int* table = reinterpret_cast<const int*>(words.data());
+FIRE_AVX2 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
+                        const typename PixelPairs<Format>::Word* pairs, uint8_t* frame) {
+    constexpr int kStep = Format::kStepBytes;
     auto sixteen = [&](int t) FIRE_AVX2 {
         const __m256i sum = detail::FourCellSum(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
         const __m256i heat = _mm256_subs_epu16(detail::QuarterRoundedEven(sum),
                                                detail::LoadWide(cool + t + kRowLength));
         const __m128i bytes = detail::Narrow(heat);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), bytes);
-        const __m256i w0 = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(bytes), 4);
-        const __m256i w1 =
-            _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8)), 4);
-        StorePixels<Format>(frame + t * Format::kStepBytes, w0, w1);
+        uint8_t* out = frame + t * kStep;
+        if constexpr (kStep == 2) {
+            const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pairs),
+                                                         _mm256_cvtepu16_epi32(bytes), 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), words);
+        } else {
+            // Each 16-bit lane of the heat bytes is a pair's index.
+            auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
+                const uint64_t word = pairs[_mm_extract_epi16(bytes, k)];
+                std::memcpy(out + 2 * k * kStep, &word, sizeof word);
+            };
+            [&]<int... k>(std::integer_sequence<int, k...>) FIRE_AVX2 {
+                (put(std::integral_constant<int, k>{}), ...);
+            }(std::make_integer_sequence<int, 8>{});
+        }
     };
-    int t = 0;
-    for (; t + 16 <= kStepCells; t += 16) sixteen(t);
+    for (int t = 0; t + 16 <= kStepCells; t += 16) sixteen(t);
     // The last sixteen again, ending on the last cell: each result depends on
     // the source buffer alone, so recomputing a few cells gives the same bytes.
     sixteen(kStepCells - 16);
 }
 #endif
 
+// Two pixels per load and store. A pair's word is wider than its pixels only
+// at 24 bits (six bytes in eight); the two zero bytes land on the next pair,
+// which overwrites them.
+template <class Format>
+void PackPixels(const uint8_t* __restrict heat, const PixelPairs<Format>& pairs,
+                uint8_t* __restrict frame) {
+    using Word = typename PixelPairs<Format>::Word;
+    constexpr int kStep = Format::kStepBytes;
+    const Word* table = pairs.words.data();
+    int p = 0;
+    for (; p + 2 <= kStepCells; p += 2) {
+        uint16_t index;  // first heat + 256 x second heat, read as one word
+        std::memcpy(&index, heat + p, sizeof index);
+        const Word word = table[index];
+        std::memcpy(frame + p * kStep, &word, sizeof word);
+    }
+    // The odd last pixel alone: only its own bytes, for the pixel after it is
+    // never written.
+    const Word word = table[heat[p]];
+    std::memcpy(frame + p * kStep, &word, kStep);
+}
+
 }  // namespace
 
 template <class Format>
 void FrameStep(FireField<Format>& field, Path path) {
     if (!IsReady(field)) return;
-    Words words;
-    PixelWords(field, words);
+    RefreshPairs(field);
     const uint8_t* src = field.HeatMap[field.SourceBuffer].data();
     uint8_t* dst = field.HeatMap[field.TargetBuffer].data();
 #if FIRE_HAVE_X86
     if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
-        StepAvx2<Format>(src, dst, field.CoolMap.data(), words, field.FrameBuffer.data());
+        StepAvx2<Format>(src, dst, field.CoolMap.data(), field.Pairs.words.data(),
+                         field.FrameBuffer.data());
     } else
 #endif
     {
         (void)path;
-        StepPortable<Format>(src, dst, field.CoolMap.data(), words, field.FrameBuffer.data());
+        HeatPortable(src, dst, field.CoolMap.data());
+        PackPixels(dst, field.Pairs, field.FrameBuffer.data());
     }
     field.CurrentCell = field.LastCell + 1;
     const uint8_t source = field.SourceBuffer;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "palette/palette.h"
@@ -47,6 +48,18 @@ struct Format32 {
 template <class Format>
 inline constexpr int32_t kFrameBytes = kCellCount * Format::kStepBytes;
 
+// The pixels of every pair of heats, side by side as they go into the frame
+// buffer, so that the step packs two pixels with one load and one store. It is
+// derived from the palette tables: the step rebuilds it whenever the tables
+// differ from the copy it was built from, so it can never show stale colours.
+template <class Format>
+struct PixelPairs {
+    using Word = std::conditional_t<Format::kStepBytes == 2, uint32_t, uint64_t>;
+    typename Format::Tables builtFrom{};
+    bool built = false;
+    std::vector<Word> words;  // indexed by first heat + 256 x second heat
+};
+
 // The palette tables are inherited so that they read as the field's own slots
 // (field.RedTable, field.LowTable).
 template <class Format>
@@ -64,6 +77,7 @@ struct FireField : Format::Tables {
     Flag StopRequested = kFalse;
     std::vector<uint8_t> FrameBuffer;  // byte 1 of the frame is FrameBuffer[0]
     platform::BITMAP SurfaceBitmap{};
+    PixelPairs<Format> Pairs;  // a cache of the palette, kept by the step
 };
 
 using FireField16 = FireField<Format16>;
@@ -90,7 +104,8 @@ bool IsReady(const FireField<Format>& field) {
     return field.FirstCell == kFirstCell && field.LastCell == kLastCell &&
            field.MaxCell == kMaxCell && field.SourceBuffer <= 1 && field.TargetBuffer <= 1 &&
            field.SourceBuffer != field.TargetBuffer &&
-           field.FrameBuffer.size() == static_cast<size_t>(kFrameBytes<Format>);
+           field.FrameBuffer.size() == static_cast<size_t>(kFrameBytes<Format>) &&
+           field.Pairs.words.size() == 65536;
 }
 
 // Ways of running the per-frame passes. Every path gives the same bytes.

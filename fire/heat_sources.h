@@ -26,6 +26,21 @@ inline int32_t FloorScaled(float r, int32_t scale) {
     return static_cast<int32_t>(static_cast<double>(r) * static_cast<double>(scale));
 }
 
+// Calls place(r1, r2) for each of `count` spots, with the spot's two draws in
+// the order drawn. The draws are taken in batches so that the generator runs
+// in registers rather than reloading its state around every cell store.
+template <RandomSource R, class Place>
+void ForEachSpot(int32_t count, R& random, Place place) {
+    constexpr int32_t kBatch = 128;
+    float draws[2 * kBatch];
+    for (int32_t done = 0; done < count;) {
+        const int32_t n = count - done < kBatch ? count - done : kBatch;
+        for (int32_t i = 0; i < 2 * n; ++i) draws[i] = random.Draw();
+        for (int32_t i = 0; i < n; ++i) place(draws[2 * i], draws[2 * i + 1]);
+        done += n;
+    }
+}
+
 // The smoothing pass (each cell of 101..9899 becomes the rounded mean of its
 // four neighbours, into CoolScratch) and the scroll pass (CoolMap[i] takes
 // CoolScratch[i + 100] for i = 1..9899).
@@ -39,11 +54,11 @@ void AddHotspots(FireField<Format>& field, int32_t count, R& random) {
     if (!IsReady(field)) return;
     random.Reseed(random.TimeOfDay());
     uint8_t* heat = field.HeatMap[field.SourceBuffer].data();
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t position = field.MaxCell - detail::FloorScaled(random.Draw(), 100) - 100;
-        const int32_t value = detail::FloorScaled(random.Draw(), 8) + 247;
-        heat[position - 1] = static_cast<uint8_t>(value);
-    }
+    const int32_t hotRowEnd = field.MaxCell - 100;
+    detail::ForEachSpot(count, random, [&](float r1, float r2) {
+        const int32_t position = hotRowEnd - detail::FloorScaled(r1, 100);
+        heat[position - 1] = static_cast<uint8_t>(detail::FloorScaled(r2, 8) + 247);
+    });
 }
 
 // Drops `count` cold values (0..9) anywhere into cells 1..MaxCell of the
@@ -52,11 +67,12 @@ template <class Format, RandomSource R>
 void AddColdSpots(FireField<Format>& field, int32_t count, R& random, Path path = BestPath()) {
     if (!IsReady(field)) return;
     random.Reseed(random.TimeOfDay());
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t index = detail::FloorScaled(random.Draw(), field.MaxCell) + 1;
-        const int32_t value = detail::FloorScaled(random.Draw(), 10);
-        field.CoolMap[index - 1] = static_cast<uint8_t>(value);
-    }
+    uint8_t* cool = field.CoolMap.data();
+    const int32_t maxCell = field.MaxCell;
+    detail::ForEachSpot(count, random, [&](float r1, float r2) {
+        const int32_t index = detail::FloorScaled(r1, maxCell) + 1;
+        cool[index - 1] = static_cast<uint8_t>(detail::FloorScaled(r2, 10));
+    });
     detail::BlurAndScroll(field.CoolMap, field.CoolScratch, path);
 }
 

@@ -10,12 +10,14 @@ namespace platform {
 
 class Generator {
 public:
-    explicit Generator(uint64_t state = 0x853c49e6748fea9bULL) : state_(state) {}
+    constexpr explicit Generator(uint64_t state = 0x853c49e6748fea9bULL) : state_(state) {}
 
-    // 24 random bits scaled into [0, 1): the largest draw is 1 - 2^-24.
+    // The top 24 bits of a 64-bit linear congruential step, scaled into [0, 1):
+    // the largest draw is 1 - 2^-24. The top bits of this generator are its
+    // best, and a step costs two instructions.
     float Draw() {
-        state_ += kIncrement;
-        return static_cast<float>(Mix(state_) >> 40) * 0x1p-24f;
+        state_ = state_ * kMultiplier + kIncrement;
+        return static_cast<float>(state_ >> 40) * 0x1p-24f;
     }
 
     void Reseed(float seed);
@@ -23,7 +25,8 @@ public:
     uint64_t State() const { return state_; }
 
 private:
-    static constexpr uint64_t kIncrement = 0x9e3779b97f4a7c15ULL;
+    static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+    static constexpr uint64_t kIncrement = 1442695040888963407ULL;
     static uint64_t Mix(uint64_t z) {
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -32,8 +35,12 @@ private:
     uint64_t state_;
 };
 
-// The one generator state of the process, shared by every caller.
-Generator& ProcessGenerator();
+// The one generator state of the process, shared by every caller. Inline and
+// constant-initialised, so that a loop of draws keeps the state in a register.
+inline Generator& ProcessGenerator() {
+    static constinit Generator generator;
+    return generator;
+}
 
 // Seconds since local midnight, as a single-precision value (backend-specific).
 float SecondsSinceMidnight();
