@@ -109,40 +109,46 @@ void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst,
 }
 
 #if FIRE_HAVE_X86
-// Heat and pixels together, sixteen cells at a time: the vector unit computes
-// the heat while the pair lookups keep the load and store ports busy. At 16 bits
-// one gather fetches the sixteen pixels as eight pairs; wider pairs are looked
-// up one by one, which beats gathering them on the processors measured.
+// The pixels of sixteen heats. At 16 bits one gather fetches them as eight
+// pairs; wider pairs are looked up one by one, which beats gathering them on
+// the processors measured.
+template <class Format>
+FIRE_AVX2 inline void SixteenPixels(__m128i heats, const typename PixelPairs<Format>::Word* pairs,
+                                    uint8_t* out) {
+    constexpr int kStep = Format::kStepBytes;
+    if constexpr (kStep == 2) {
+        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pairs),
+                                                     _mm256_cvtepu16_epi32(heats), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), words);
+    } else {
+        // Each 16-bit lane of the heats is a pair's index.
+        auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
+            const uint64_t word = pairs[_mm_extract_epi16(heats, k)];
+            std::memcpy(out + 2 * k * kStep, &word, sizeof word);
+        };
+        [&]<int... k>(std::integer_sequence<int, k...>) FIRE_AVX2 {
+            (put(std::integral_constant<int, k>{}), ...);
+        }(std::make_integer_sequence<int, 8>{});
+    }
+}
+
+// Heat and pixels together, 32 cells at a time: the vector unit computes the
+// heat while the pair lookups keep the load and store ports busy.
 template <class Format>
 FIRE_AVX2 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
                         const typename PixelPairs<Format>::Word* pairs, uint8_t* frame) {
     constexpr int kStep = Format::kStepBytes;
-    auto sixteen = [&](int t) FIRE_AVX2 {
-        const __m256i sum = detail::FourCellSum(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
-        const __m256i heat = _mm256_subs_epu16(detail::QuarterRoundedEven(sum),
-                                               detail::LoadWide(cool + t + kRowLength));
-        const __m128i bytes = detail::Narrow(heat);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), bytes);
-        uint8_t* out = frame + t * kStep;
-        if constexpr (kStep == 2) {
-            const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pairs),
-                                                         _mm256_cvtepu16_epi32(bytes), 4);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), words);
-        } else {
-            // Each 16-bit lane of the heat bytes is a pair's index.
-            auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
-                const uint64_t word = pairs[_mm_extract_epi16(bytes, k)];
-                std::memcpy(out + 2 * k * kStep, &word, sizeof word);
-            };
-            [&]<int... k>(std::integer_sequence<int, k...>) FIRE_AVX2 {
-                (put(std::integral_constant<int, k>{}), ...);
-            }(std::make_integer_sequence<int, 8>{});
-        }
+    auto thirtyTwo = [&](int t) FIRE_AVX2 {
+        const __m256i mean = detail::FourCellMean(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
+        const __m256i heat = _mm256_subs_epu8(mean, detail::Load32(cool + t + kRowLength));
+        detail::Store32(dst + t, heat);
+        SixteenPixels<Format>(_mm256_castsi256_si128(heat), pairs, frame + t * kStep);
+        SixteenPixels<Format>(_mm256_extracti128_si256(heat, 1), pairs, frame + (t + 16) * kStep);
     };
-    for (int t = 0; t + 16 <= kStepCells; t += 16) sixteen(t);
-    // The last sixteen again, ending on the last cell: each result depends on
-    // the source buffer alone, so recomputing a few cells gives the same bytes.
-    sixteen(kStepCells - 16);
+    for (int t = 0; t + 32 <= kStepCells; t += 32) thirtyTwo(t);
+    // The last 32 again, ending on the last cell: each result depends on the
+    // source buffer alone, so recomputing a few cells gives the same bytes.
+    thirtyTwo(kStepCells - 32);
 }
 #endif
 

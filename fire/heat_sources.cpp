@@ -25,15 +25,14 @@ void ScrollPortable(uint8_t* __restrict cool, const uint8_t* __restrict scratch)
 #if FIRE_HAVE_X86
 // Both passes in one sweep, in place: the blurred cell i goes to CoolScratch[i]
 // and straight on to CoolMap[i - 100]. Sweeping upwards, no later cell reads
-// CoolMap[i - 100] again (the lowest it reads is i + 16 - 100), so the map can be
+// CoolMap[i - 100] again (the lowest it reads is i + 32 - 100), so the map can be
 // overwritten behind the sweep.
 FIRE_AVX2 void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) {
     int i = kBlurBegin;
-    for (; i + 16 <= kBlurEnd; i += 16) {
-        const __m256i sum = FourCellSum(cool + i, 1, -1, kRowLength, -kRowLength);
-        const __m128i blurred = Narrow(QuarterRoundedEven(sum));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch + i), blurred);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cool + i - kRowLength), blurred);
+    for (; i + 32 <= kBlurEnd; i += 32) {
+        const __m256i blurred = FourCellMean(cool + i, 1, -1, kRowLength, -kRowLength);
+        Store32(scratch + i, blurred);
+        Store32(cool + i - kRowLength, blurred);
     }
     for (; i < kBlurEnd; ++i) {
         const uint32_t sum = cool[i + 1] + cool[i - 1] + cool[i + kRowLength] + cool[i - kRowLength];

@@ -27,15 +27,20 @@ inline int32_t FloorScaled(float r, int32_t scale) {
 }
 
 // Calls place(r1, r2) for each of `count` spots, with the spot's two draws in
-// the order drawn. The draws are taken in batches so that the generator runs
-// in registers rather than reloading its state around every cell store.
+// the order drawn. The draws are taken in batches, from the source's Fill() where
+// it has one, so that the generator runs in registers rather than reloading its
+// state around every cell store.
 template <RandomSource R, class Place>
 void ForEachSpot(int32_t count, R& random, Place place) {
     constexpr int32_t kBatch = 128;
     float draws[2 * kBatch];
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kBatch ? count - done : kBatch;
-        for (int32_t i = 0; i < 2 * n; ++i) draws[i] = random.Draw();
+        if constexpr (requires { random.Fill(draws, 2 * n); }) {
+            random.Fill(draws, 2 * n);
+        } else {
+            for (int32_t i = 0; i < 2 * n; ++i) draws[i] = random.Draw();
+        }
         for (int32_t i = 0; i < n; ++i) place(draws[2 * i], draws[2 * i + 1]);
         done += n;
     }

@@ -4,6 +4,7 @@
 // often reads the same value both times; a replacing reseed would replay the
 // same draws and freeze the flames.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -17,7 +18,27 @@ public:
     // best, and a step costs two instructions.
     float Draw() {
         state_ = state_ * kMultiplier + kIncrement;
-        return static_cast<float>(state_ >> 40) * 0x1p-24f;
+        return Scaled(state_);
+    }
+
+    // The next n draws, the same as n calls of Draw(). Four steps are taken
+    // from one state at a time (state x a^k + c_k), so they do not wait on one
+    // another.
+    void Fill(float* out, int n) {
+        uint64_t s = state_;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            out[i] = Scaled(s * kJump[0].multiplier + kJump[0].increment);
+            out[i + 1] = Scaled(s * kJump[1].multiplier + kJump[1].increment);
+            out[i + 2] = Scaled(s * kJump[2].multiplier + kJump[2].increment);
+            s = s * kJump[3].multiplier + kJump[3].increment;
+            out[i + 3] = Scaled(s);
+        }
+        for (; i < n; ++i) {
+            s = s * kMultiplier + kIncrement;
+            out[i] = Scaled(s);
+        }
+        state_ = s;
     }
 
     void Reseed(float seed);
@@ -27,6 +48,20 @@ public:
 private:
     static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
     static constexpr uint64_t kIncrement = 1442695040888963407ULL;
+    struct Step {
+        uint64_t multiplier, increment;
+    };
+    // k + 1 steps at once: multiplier a^(k+1), increment c (1 + a + ... + a^k).
+    static constexpr std::array<Step, 4> kJump = [] {
+        std::array<Step, 4> jumps{};
+        Step step{kMultiplier, kIncrement};
+        for (Step& jump : jumps) {
+            jump = step;
+            step = {step.multiplier * kMultiplier, step.increment * kMultiplier + kIncrement};
+        }
+        return jumps;
+    }();
+    static float Scaled(uint64_t state) { return static_cast<float>(state >> 40) * 0x1p-24f; }
     static uint64_t Mix(uint64_t z) {
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -51,6 +86,7 @@ struct ProcessRandom {
     float TimeOfDay() { return SecondsSinceMidnight(); }
     void Reseed(float seed) { ProcessGenerator().Reseed(seed); }
     float Draw() { return ProcessGenerator().Draw(); }
+    void Fill(float* out, int n) { ProcessGenerator().Fill(out, n); }
 };
 
 }  // namespace platform

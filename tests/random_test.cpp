@@ -46,6 +46,16 @@ TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
     EXPECT_NE(Draws(c, 50), Draws(a, 50));
 }
 
+TEST(Generator, FillGivesTheSameDrawsAsDrawingOneByOne) {
+    for (int n : {0, 1, 3, 4, 5, 8, 200, 257}) {
+        platform::Generator a(17), b(17);
+        std::vector<float> filled(static_cast<size_t>(n));
+        a.Fill(filled.data(), n);
+        EXPECT_EQ(filled, Draws(b, n)) << n;
+        EXPECT_EQ(a.State(), b.State()) << n;
+    }
+}
+
 TEST(Clock, SecondsSinceMidnightLieWithinADay) {
     const float t = platform::SecondsSinceMidnight();
     EXPECT_GE(t, 0.0f);
