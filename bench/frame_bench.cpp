@@ -28,14 +28,24 @@ FIRE_DEPTH(16)
 FIRE_DEPTH(24)
 FIRE_DEPTH(32)
 
-// Keeps the console report and remembers each run's time for the summary.
+// Keeps the console report and remembers each benchmark's best repetition for
+// the summary: on a shared machine the best is the figure least disturbed by
+// the neighbours, for the product and the reference alike.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        // With repetitions, show the aggregates (mean, median, spread) only.
+        std::vector<Run> shown;
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate) shown.push_back(run);
+        ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const std::string name = run.run_name.function_name;
+                const double ns = run.GetAdjustedRealTime();
+                const auto known = nanoseconds_.find(name);
+                if (known == nanoseconds_.end() || ns < known->second) nanoseconds_[name] = ns;
+            }
     }
     void PrintSummary() const {
         for (const char* depth : {"frame16", "frame24", "frame32"}) {

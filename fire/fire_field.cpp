@@ -109,27 +109,19 @@ void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst,
 }
 
 #if FIRE_HAVE_X86
-// The pixels of sixteen heats. At 16 bits one gather fetches them as eight
-// pairs; wider pairs are looked up one by one, which beats gathering them on
-// the processors measured.
+// The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
+// a pair's index. One by one beats gathering them on the processors measured.
 template <class Format>
 FIRE_AVX2 inline void SixteenPixels(__m128i heats, const typename PixelPairs<Format>::Word* pairs,
                                     uint8_t* out) {
     constexpr int kStep = Format::kStepBytes;
-    if constexpr (kStep == 2) {
-        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pairs),
-                                                     _mm256_cvtepu16_epi32(heats), 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), words);
-    } else {
-        // Each 16-bit lane of the heats is a pair's index.
-        auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
-            const uint64_t word = pairs[_mm_extract_epi16(heats, k)];
-            std::memcpy(out + 2 * k * kStep, &word, sizeof word);
-        };
-        [&]<int... k>(std::integer_sequence<int, k...>) FIRE_AVX2 {
-            (put(std::integral_constant<int, k>{}), ...);
-        }(std::make_integer_sequence<int, 8>{});
-    }
+    auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
+        const auto word = pairs[_mm_extract_epi16(heats, k)];
+        std::memcpy(out + 2 * k * kStep, &word, sizeof word);
+    };
+    [&]<int... k>(std::integer_sequence<int, k...>) FIRE_AVX2 {
+        (put(std::integral_constant<int, k>{}), ...);
+    }(std::make_integer_sequence<int, 8>{});
 }
 
 // Heat and pixels together, 32 cells at a time: the vector unit computes the
