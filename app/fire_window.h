@@ -1,0 +1,162 @@
+// The fire window: the picture, the Start/Stop button, the frame-rate label,
+// and the animation loop that runs inside the Start click. One template serves
+// the three windows; what differs between them is in WindowTraits.
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <string>
+
+#include "fire/fire_field.h"
+#include "fire/heat_sources.h"
+#include "platform/random.h"
+#include "platform/toolkit.h"
+
+namespace app {
+
+inline constexpr int kHotSpotsAtActivation = 50;
+inline constexpr int kColdSpotsAtActivation = 250;
+inline constexpr int kHotSpotsPerFrame = 100;
+inline constexpr int kColdSpotsPerFrame = 100;
+inline constexpr const char* kRateSuffix = " FPS";
+// Shown when a run ended within one tick of the counter: no rate can be told.
+inline constexpr const char* kNoRate = "-- FPS";
+
+template <class Format>
+struct WindowTraits;
+template <>
+struct WindowTraits<fire::Format16> {
+    static constexpr int kClientHeight = 121;
+    static constexpr bool kResizable = false;
+};
+template <>
+struct WindowTraits<fire::Format24> {
+    static constexpr int kClientHeight = 122;
+    static constexpr bool kResizable = true;  // with minimise and maximise buttons
+};
+template <>
+struct WindowTraits<fire::Format32> {
+    static constexpr int kClientHeight = 121;
+    static constexpr bool kResizable = false;
+};
+
+// Average frames per second of a run; false when it ended within one tick.
+// The tick difference is taken modulo 2^32, so a run across the counter's
+// wrap still measures its true length.
+inline bool FrameRate(int64_t frames, uint32_t startTick, uint32_t endTick, double& rate) {
+    const uint32_t elapsed = endTick - startTick;
+    if (elapsed == 0 || frames < 1) return false;
+    rate = static_cast<double>(frames) / (static_cast<double>(elapsed) / 1000.0);
+    return true;
+}
+
+class FireWindowBase {
+public:
+    virtual ~FireWindowBase() = default;
+    virtual void Show() = 0;
+};
+
+template <class Format>
+class FireWindow final : public FireWindowBase {
+public:
+    FireWindow() {
+        using Traits = WindowTraits<Format>;
+        platform::WindowStyle style;
+        style.caption = "Fire";
+        style.client = {105, 103, 104, Traits::kClientHeight};
+        style.resizable = Traits::kResizable;
+        style.minMaxButtons = Traits::kResizable;
+        Window = platform::CreateTopLevel(
+            style, [this] { Form_Activate(); },
+            [this] {
+                int16_t Cancel = 0;
+                Form_Unload(Cancel);
+            });
+        Picture1 = platform::CreatePicture(Window, {0, 0, fire::kSide, fire::kSide},
+                                           platform::Colour::MenuText);
+        Command1 = platform::CreateButton(Window, {0, 104, 41, 17}, "Start", [this] { Command1_Click(); });
+        Label1 = platform::CreateLabel(Window, {48, 104, 29, 13}, "0 FPS");
+    }
+    FireWindow(const FireWindow&) = delete;
+    FireWindow& operator=(const FireWindow&) = delete;
+
+    void Show() override { platform::Show(Window); }
+
+    void Form_Activate() {
+        platform::BITMAP surface{};
+        platform::GetObjectA(platform::PictureImage(Picture1), sizeof surface, &surface);
+        // A surface the field refuses leaves it inert: Start then runs no loop.
+        fire::SetUpField(field_, surface);
+        palette::SetColorArrays(field_);
+        fire::AddHotspots(field_, kHotSpotsAtActivation, random_);
+        fire::AddColdSpots(field_, kColdSpotsAtActivation, random_);
+    }
+
+    void Command1_Click() {
+        if (field_.Running == fire::kTrue) {
+            field_.StopRequested = fire::kTrue;  // the running loop sees it after its pump
+            return;
+        }
+        field_.Running = fire::kTrue;
+        field_.StopRequested = fire::kFalse;
+        platform::SetCaption(Command1, "Stop");
+        if (fire::IsReady(field_)) {
+            if constexpr (std::same_as<Format, fire::Format16>) DoFire_16bit();
+            if constexpr (std::same_as<Format, fire::Format24>) DoFire_24bit();
+            if constexpr (std::same_as<Format, fire::Format32>) DoFire_32bit();
+        }
+        field_.StopRequested = fire::kFalse;
+        field_.Running = fire::kFalse;
+        platform::SetCaption(Command1, "Start");
+    }
+
+    void Form_Unload(int16_t& /*Cancel: never set, the window always closes*/) {
+        field_.Running = fire::kFalse;
+        field_.StopRequested = fire::kTrue;
+        platform::EndProgram(0);
+    }
+
+    void DoFire_16bit() requires std::same_as<Format, fire::Format16> { AnimationLoop(); }
+    void DoFire_24bit() requires std::same_as<Format, fire::Format24> { AnimationLoop(); }
+    void DoFire_32bit() requires std::same_as<Format, fire::Format32> { AnimationLoop(); }
+
+    const fire::FireField<Format>& Field() const { return field_; }
+
+    platform::Handle Window = 0;
+    platform::Handle Picture1 = 0;
+    platform::Handle Command1 = 0;
+    platform::Handle Label1 = 0;
+
+private:
+    // Frames as fast as the machine allows until a Stop, then the average
+    // rate of this run alone. Clicks and the closing of the window are handled
+    // in the pump, nested in this loop.
+    void AnimationLoop() {
+        const uint32_t startTick = platform::GetTickCount();
+        int64_t frames = 0;  // 64 bits: a long run at thousands of frames a second never overflows
+        do {
+            fire::FrameStep(field_);
+            fire::AddHotspots(field_, kHotSpotsPerFrame, random_);
+            fire::AddColdSpots(field_, kColdSpotsPerFrame, random_);
+            platform::SetBitmapBits(platform::PictureImage(Picture1),
+                                    static_cast<uint32_t>(field_.FrameBuffer.size()),
+                                    field_.FrameBuffer.data());
+            platform::RepaintNow(Picture1);
+            platform::PumpEvents();
+            ++frames;
+        } while (field_.StopRequested == fire::kFalse);
+        const uint32_t endTick = platform::GetTickCount();
+        double rate = 0;
+        platform::SetCaption(Label1, FrameRate(frames, startTick, endTick, rate)
+                                         ? platform::FormatNumber(rate) + kRateSuffix
+                                         : std::string(kNoRate));
+    }
+
+    fire::FireField<Format> field_;
+    platform::ProcessRandom random_;
+};
+
+using frmFire_16 = FireWindow<fire::Format16>;
+using frmFire_24 = FireWindow<fire::Format24>;
+using frmFire_32 = FireWindow<fire::Format32>;
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#include "app/startup.h"
+
+namespace app {
+
+frmFire_Startup::frmFire_Startup() {
+    platform::WindowStyle style;
+    style.caption = "Check Colormode";
+    style.client = {105, 103, 104, 36};
+    style.border = false;
+    style.taskbarButton = false;
+    Window = platform::CreateTopLevel(style, [] {}, [] { platform::EndProgram(0); });
+    // Its image is made in the display's pixel format: the probe of the depth.
+    Picture1 = platform::CreatePicture(Window, {0, 0, 33, 25}, platform::Colour::MenuText);
+}
+
+void frmFire_Startup::Form_Load() {
+    platform::GetObjectA(platform::PictureImage(Picture1), sizeof ProbeBitmap, &ProbeBitmap);
+    const int depth = ProbeBitmap.bmBitsPixel;
+    if (depth == 16) fireWindow_ = std::make_unique<frmFire_16>();
+    if (depth == 24) fireWindow_ = std::make_unique<frmFire_24>();
+    if (depth == 32) fireWindow_ = std::make_unique<frmFire_32>();
+    if (!fireWindow_) {
+        // Too few colours, or a format no window is made for: either way the
+        // program could show nothing, so it says so and ends rather than
+        // leaving a process with no usable window.
+        platform::MessageBoxInfo(kDepthMessage, kDepthTitle);
+        platform::EndProgram(0);
+    }
+    fireWindow_->Show();
+    platform::Hide(Window);
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+// The scripted backend: windows and controls held in memory, images of any
+// depth, a tick counter under the test's control, and an event pump that
+// delivers queued clicks and closes in the pump in which they are due.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace platform::scripted {
+
+// What EndProgram throws, so that a test sees the end of the program.
+struct ProgramEnded {
+    int status;
+};
+
+enum class Kind { Window, Button, Label, Picture };
+
+struct Control {
+    Kind kind = Kind::Window;
+    Handle parent = 0;
+    std::string caption;
+    Rect place{};
+    WindowStyle style;  // windows only
+    bool visible = false;
+    int activations = 0;
+    std::function<void()> onActivate, onUnload, onClick;
+    std::vector<uint8_t> pixels;  // pictures: the persistent image
+    BITMAP description{};
+    int repaints = 0;
+};
+
+struct MessageShown {
+    std::string text, title;
+};
+
+// Forgets every window and starts a display of the given bits per pixel.
+void Reset(int bitsPerPixel);
+const Control& Get(Handle control);
+std::vector<Handle> Windows();  // in the order created
+const std::vector<MessageShown>& Messages();
+
+// Each pump advances the tick counter by msPerPump, starting from `start`.
+void SetClock(uint32_t start, uint32_t msPerPump);
+int Pumps();  // pumps run since Reset
+
+// Delivered during the pump numbered `pump` (the first pump after Reset is 1).
+void QueueClick(Handle button, int pump);
+void QueueClose(Handle window, int pump);
+// Runs during the pump numbered `pump`, after its clicks and closes: a probe.
+void QueueCall(std::function<void()> call, int pump);
+// Delivered at once, as a user's click or close outside any loop.
+void Click(Handle button);
+void Close(Handle window);
+// Changes how an image describes itself, as when the display changes depth.
+void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel);
+
+}  // namespace platform::scripted

@@ -1,0 +1,228 @@
+// The start-up check and the fire windows on the scripted backend: every click,
+// close and tick is under the test's control.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/startup.h"
+#include "platform/number_format.h"
+#include "platform/scripted/scripted.h"
+
+namespace {
+
+namespace scripted = platform::scripted;
+using scripted::ProgramEnded;
+
+struct Opened {
+    std::unique_ptr<app::frmFire_Startup> startup;
+    app::FireWindowBase* window = nullptr;
+};
+
+Opened Open(int bitsPerPixel) {
+    scripted::Reset(bitsPerPixel);
+    Opened o{std::make_unique<app::frmFire_Startup>()};
+    o.startup->Form_Load();
+    o.window = o.startup->FireWindowOpened();
+    return o;
+}
+
+TEST(StartupCheck, TooFewColoursShowTheMessageAndEndWithoutAFireWindow) {
+    for (int depth : {1, 4, 8, 15}) {
+        scripted::Reset(depth);
+        app::frmFire_Startup startup;
+        try {
+            startup.Form_Load();
+            ADD_FAILURE() << "depth " << depth << " did not end the program";
+        } catch (const ProgramEnded& end) {
+            EXPECT_EQ(end.status, 0);
+        }
+        ASSERT_EQ(scripted::Messages().size(), 1u) << depth;
+        EXPECT_EQ(scripted::Messages()[0].text, "This program must run at a minimum of 16-bit color (65535)");
+        EXPECT_EQ(scripted::Messages()[0].title, "Invalid Colormode");
+        EXPECT_EQ(startup.FireWindowOpened(), nullptr);
+        EXPECT_EQ(scripted::Windows().size(), 1u) << "only the start-up form exists";
+    }
+}
+
+// A depth no window is made for would leave a process with nothing usable on
+// the screen; it gets the same message and the program ends.
+TEST(StartupCheck, UnsupportedDeepFormatsEndWithTheMessageToo) {
+    for (int depth : {17, 48, 64}) {
+        scripted::Reset(depth);
+        app::frmFire_Startup startup;
+        EXPECT_THROW(startup.Form_Load(), ProgramEnded) << depth;
+        EXPECT_EQ(scripted::Messages().size(), 1u) << depth;
+        EXPECT_EQ(startup.FireWindowOpened(), nullptr);
+    }
+}
+
+template <class Format>
+class FireWindowTest : public ::testing::Test {
+protected:
+    using Window = app::FireWindow<Format>;
+    void SetUp() override {
+        opened_ = Open(Format::kBitsPerPixel);
+        window = dynamic_cast<Window*>(opened_.window);
+        ASSERT_NE(window, nullptr);
+    }
+    std::string Label() const { return scripted::Get(window->Label1).caption; }
+    std::string Button() const { return scripted::Get(window->Command1).caption; }
+    // A run of `frames` frames, each pump taking msPerPump.
+    void Run(int frames, uint32_t msPerPump, uint32_t startTick = 1000) {
+        scripted::SetClock(startTick, msPerPump);
+        scripted::QueueClick(window->Command1, scripted::Pumps() + frames);
+        scripted::Click(window->Command1);
+    }
+
+    Window* window = nullptr;
+
+private:
+    Opened opened_;
+};
+using Formats = ::testing::Types<fire::Format16, fire::Format24, fire::Format32>;
+TYPED_TEST_SUITE(FireWindowTest, Formats);
+
+TYPED_TEST(FireWindowTest, OpensTheMatchingWindowSetUpAndIdle) {
+    const auto& form = scripted::Get(this->window->Window);
+    EXPECT_EQ(form.caption, "Fire");
+    EXPECT_TRUE(form.visible);
+    EXPECT_EQ(form.activations, 1);
+    const bool is24 = TypeParam::kBitsPerPixel == 24;
+    EXPECT_EQ(form.place.height, is24 ? 122 : 121);
+    EXPECT_EQ(form.style.resizable, is24);
+    EXPECT_EQ(form.style.minMaxButtons, is24);
+    EXPECT_EQ(scripted::Get(scripted::Windows()[0]).visible, false) << "the start-up form hides";
+    EXPECT_TRUE(scripted::Messages().empty());
+    EXPECT_EQ(this->Button(), "Start");
+    EXPECT_EQ(this->Label(), "0 FPS");
+    EXPECT_EQ(scripted::Get(this->window->Picture1).place.width, 100);
+    const auto& field = this->window->Field();
+    EXPECT_TRUE(fire::IsReady(field));
+    EXPECT_EQ(field.Running, fire::kFalse);
+    // Activation seeded the fire but drew nothing.
+    EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 0);
+}
+
+TYPED_TEST(FireWindowTest, StopInTheFirstFrameRatesOneFrame) {
+    this->Run(1, 3);
+    EXPECT_EQ(scripted::Pumps(), 1);
+    EXPECT_EQ(this->Label(), "333.33 FPS");
+    EXPECT_EQ(this->Button(), "Start");
+    EXPECT_EQ(this->window->Field().Running, fire::kFalse);
+    EXPECT_EQ(this->window->Field().StopRequested, fire::kFalse);
+}
+
+TYPED_TEST(FireWindowTest, TwoClicksInOnePumpStopOnceAndStartNothing) {
+    scripted::SetClock(0, 10);
+    scripted::QueueClick(this->window->Command1, 2);
+    scripted::QueueClick(this->window->Command1, 2);
+    std::string captionDuring;
+    scripted::QueueCall([&] { captionDuring = this->Button(); }, 1);
+    scripted::Click(this->window->Command1);
+    EXPECT_EQ(captionDuring, "Stop");
+    EXPECT_EQ(scripted::Pumps(), 2);
+    EXPECT_EQ(this->Button(), "Start");
+    EXPECT_EQ(this->Label(), "100.00 FPS");
+}
+
+TYPED_TEST(FireWindowTest, EachRunShowsItsOwnRateAndTheOldOneUntilItEnds) {
+    this->Run(30, 20);
+    EXPECT_EQ(this->Label(), "50.00 FPS");
+    std::string labelDuring;
+    scripted::QueueCall([&] { labelDuring = this->Label(); }, scripted::Pumps() + 2);
+    this->Run(4, 5);
+    EXPECT_EQ(labelDuring, "50.00 FPS");
+    EXPECT_EQ(this->Label(), "200.00 FPS");
+}
+
+TYPED_TEST(FireWindowTest, EveryFrameReachesThePictureAndTheLastOneStays) {
+    this->Run(5, 10);
+    const auto& picture = scripted::Get(this->window->Picture1);
+    EXPECT_EQ(picture.repaints, 5);
+    const auto& frame = this->window->Field().FrameBuffer;
+    ASSERT_EQ(picture.pixels.size(), frame.size());
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), picture.pixels.begin()));
+    EXPECT_TRUE(std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; }));
+}
+
+// A new run goes on from the heat and cooling the last one left: its first
+// frame is exactly one step of the stopped field, with no new seeding.
+TYPED_TEST(FireWindowTest, StartContinuesTheStoppedFire) {
+    this->Run(20, 10);
+    fire::FireField<TypeParam> expected = this->window->Field();
+    fire::FrameStep(expected);
+    this->Run(1, 10);
+    const auto& field = this->window->Field();
+    ASSERT_EQ(field.SourceBuffer, expected.SourceBuffer);
+    const auto& got = field.HeatMap[field.SourceBuffer];
+    const auto& want = expected.HeatMap[expected.SourceBuffer];
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + fire::kStepCells, got.begin()));
+    EXPECT_EQ(field.FrameBuffer, expected.FrameBuffer);
+}
+
+TYPED_TEST(FireWindowTest, ClosingEndsTheProgramWithoutWritingARate) {
+    scripted::SetClock(0, 10);
+    scripted::QueueClose(this->window->Window, 3);
+    try {
+        scripted::Click(this->window->Command1);
+        ADD_FAILURE() << "closing during a run did not end the program";
+    } catch (const ProgramEnded& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(scripted::Pumps(), 3);
+    EXPECT_EQ(this->Label(), "0 FPS");
+    EXPECT_THROW(scripted::Close(this->window->Window), ProgramEnded) << "closing while idle";
+}
+
+TYPED_TEST(FireWindowTest, TheRateHoldsAcrossTheTickCounterWrap) {
+    this->Run(3, 10, 0xFFFFFFFFu - 14);
+    EXPECT_EQ(this->Label(), "100.00 FPS");
+}
+
+TYPED_TEST(FireWindowTest, ARunWithinOneTickShowsNoNumber) {
+    this->Run(2, 0);
+    EXPECT_EQ(this->Label(), "-- FPS");
+    EXPECT_EQ(this->Button(), "Start");
+}
+
+// After a display change the surface no longer fits the window: the set-up
+// refuses it and Start flips the button and back without drawing anything.
+TYPED_TEST(FireWindowTest, ASurfaceOfAnotherDepthLeavesTheWindowIdle) {
+    const int other = TypeParam::kBitsPerPixel == 16 ? 32 : 16;
+    scripted::SetImageBitsPerPixel(platform::PictureImage(this->window->Picture1), other);
+    this->window->Form_Activate();
+    EXPECT_FALSE(fire::IsReady(this->window->Field()));
+    scripted::SetClock(0, 10);
+    scripted::Click(this->window->Command1);
+    EXPECT_EQ(scripted::Pumps(), 0);
+    EXPECT_EQ(this->Button(), "Start");
+    EXPECT_EQ(this->Label(), "0 FPS");
+    EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 0);
+    EXPECT_EQ(this->window->Field().Running, fire::kFalse);
+}
+
+TEST(FrameRate, ExamplesAndTheEdges) {
+    struct Case { int64_t frames; uint32_t start, end; const char* shown; };
+    const Case cases[] = {
+        {30, 1000, 1600, "50.00"},   {7, 0, 123, "56.91"},     {1, 5, 8, "333.33"},
+        {1, 9, 10, "1000.00"},       {3, 0xFFFFFFF0u, 20, "83.33"}, {1, 0, 100000, "0.01"},
+        {123456789, 0, 1000, "123456789.00"},
+    };
+    for (const Case& c : cases) {
+        double rate = 0;
+        ASSERT_TRUE(app::FrameRate(c.frames, c.start, c.end, rate)) << c.shown;
+        EXPECT_EQ(platform::FormatFixed2(rate, "."), c.shown);
+    }
+    double rate = 0;
+    EXPECT_FALSE(app::FrameRate(5, 77, 77, rate));
+    EXPECT_FALSE(app::FrameRate(0, 0, 10, rate));
+}
+
+TEST(NumberFormat, UsesTheLocaleSeparatorAndNoGrouping) {
+    EXPECT_EQ(platform::FormatFixed2(56.9105, ","), "56,91");
+    EXPECT_EQ(platform::FormatFixed2(1234567.0, ","), "1234567,00");
+    EXPECT_EQ(platform::FormatFixed2(0.004, "."), "0.00");
+    EXPECT_EQ(platform::FormatFixed2(0.996, "."), "1.00");
+}
+
+}  // namespace
