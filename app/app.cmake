@@ -5,3 +5,13 @@ target_link_libraries(fire_app PUBLIC fire_core PRIVATE fire_warnings)
 # The scripted backend, for tests.
 add_library(platform_scripted STATIC platform/scripted/toolkit_scripted.cpp)
 target_link_libraries(platform_scripted PUBLIC fire_app PRIVATE fire_warnings)
+
+# The program on FLTK and Xlib.
+find_package(FLTK REQUIRED)
+find_package(X11 REQUIRED)
+add_library(platform_fltk STATIC platform/fltk/toolkit_fltk.cpp platform/fltk/x11_picture.cpp)
+target_include_directories(platform_fltk PRIVATE ${FLTK_INCLUDE_DIR})
+target_link_libraries(platform_fltk PUBLIC fire_app ${FLTK_BASE_LIBRARY} X11::X11 X11::Xext X11::Xft PRIVATE fire_warnings)
+
+add_executable(fire app/main.cpp)
+target_link_libraries(fire PRIVATE platform_fltk fire_warnings)

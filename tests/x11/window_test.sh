@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real program on a real X server (Xvfb) at one depth, driven as a person
+# would: xdotool clicks, ImageMagick screenshots, OCR for the rate label.
+#   window_test.sh BUILD-DIR DEPTH SHOT-DIR
+# Every wait polls with a generous bound; nothing relies on a fixed sleep.
+set -euo pipefail
+build=$1 depth=$2 shots=$3
+fire=$build/fire
+helpers=$build/tests/x11
+
+for tool in Xvfb xdotool import convert tesseract; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid="" fire_pid=""
+cleanup() {
+  [[ -n "$fire_pid" ]] && kill "$fire_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL (depth $depth): $*" >&2; exit 1; }
+
+# poll SECONDS COMMAND...: true once COMMAND succeeds, false when time runs out.
+poll() {
+  local limit=$1; shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    (( SECONDS < deadline )) || return 1
+    sleep 0.1
+  done
+}
+
+# Xvfb picks a free display itself and tells us which.
+Xvfb -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll 60 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [[ -n "$(window_named "$1")" ]]; }
+running() { kill -0 "$fire_pid" 2>/dev/null; }
+not_running() { ! running; }
+
+"$fire" >"$work/fire.out" 2>"$work/fire.err" &
+fire_pid=$!
+
+finish() {
+  poll 30 not_running || fail "the program did not end"
+  local status=0
+  wait "$fire_pid" || status=$?
+  fire_pid=""
+  [[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$work/fire.err")"
+}
+
+if (( depth < 16 )); then
+  poll 60 has_window "Invalid Colormode" || fail "no message box"
+  box=$(window_named "Invalid Colormode")
+  has_window Fire && fail "a fire window opened at depth $depth"
+  message_drawn() {
+    import -window "$box" "$work/box.png" 2>/dev/null || return 1
+    convert "$work/box.png" -resize 300% -colorspace gray "$work/box-big.png"
+    tesseract "$work/box-big.png" - --psm 6 2>/dev/null | grep -q "minimum of 16-bit color"
+  }
+  poll 60 message_drawn || fail "the message text is not readable"
+  import -window "$box" "$shots/message-depth$depth.png"
+  # Return presses the OK button, which has the focus.
+  xdotool windowfocus --sync "$box" key Return
+  finish
+  echo "depth $depth: message box shown, program ended with status 0"
+  exit 0
+fi
+
+poll 60 has_window Fire || fail "no fire window: $(cat "$work/fire.err")"
+has_window "Invalid Colormode" && fail "a message box appeared"
+win=$(window_named Fire)
+# Clicks land only once the window is on the screen with its button drawn.
+button_drawn() {
+  xwininfo -id "$win" 2>/dev/null | grep -q IsViewable || return 1
+  import -window "$win" "$work/ready.png" 2>/dev/null || return 1
+  local darkest
+  darkest=$(convert "$work/ready.png" -crop 41x17+0+104 +repage -colorspace gray -format '%[fx:minima]' info:)
+  awk -v d="$darkest" 'BEGIN { exit !(d < 0.3) }'
+}
+poll 60 button_drawn || fail "the window was not drawn"
+
+# What the label reads: OCR on a padded, enlarged crop of it. Small text is
+# hard to read, so a few preparations are tried; each reading is one line.
+label_readings() {
+  import -window "$win" "$work/label-source.png" 2>/dev/null || return 1
+  local prep n=0
+  for prep in "-resize 800% -colorspace gray" \
+              "-filter Lanczos -resize 1000% -colorspace gray -threshold 55%" \
+              "-resize 600% -colorspace gray -threshold 50%"; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    convert "$work/label-source.png" -crop 56x17+48+104 +repage -bordercolor '#c0c0c0' -border 10 \
+      $prep "$work/label$n.png"
+    tesseract "$work/label$n.png" - --psm 7 -c tessedit_char_whitelist='0123456789.,FPS ' 2>/dev/null |
+      tr -d ' \f' | head -n 1
+  done
+}
+label_reads_rate() {
+  local reading
+  while read -r reading; do
+    if [[ "$reading" =~ ^[0-9]+[.,][0-9][0-9]FPS$ ]]; then
+      echo "label: $reading"
+      return 0
+    fi
+  done < <(label_readings)
+  return 1
+}
+fire_shown() {
+  import -window "$win" "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/shot.png" -crop 100x100+0+0 +repage txt:- | "$helpers/picture_check" "$depth" >"$work/check.txt" 2>&1
+}
+
+click_button() { xdotool mousemove --window "$win" 20 112 click 1; }
+
+click_button  # Start
+poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
+cat "$work/check.txt"
+click_button  # Stop
+# At five-digit rates the label's text is small, and OCR misreads about one
+# rendering in four; a misread rate gets another run and a fresh number.
+for attempt in 1 2 3 4 5 6; do
+  poll 10 label_reads_rate && break
+  (( attempt < 6 )) || fail "the label does not read a rate: $(label_readings | tr '\n' '|')"
+  click_button && poll 60 fire_shown && click_button
+done
+cp "$work/shot.png" "$shots/fire-depth$depth.png"
+import -window "$win" "$shots/fire-stopped-depth$depth.png"
+
+"$helpers/close_window" "$win"
+finish
+echo "depth $depth: fire shown, rate written, program ended with status 0"
