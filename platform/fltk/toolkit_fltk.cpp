@@ -236,8 +236,11 @@ void MessageBoxInfo(std::string_view text, std::string_view title) {
 }
 
 void EndProgram(int status) {
+    // At once: this may run nested in the loop's pump, where tearing down the
+    // toolkit's statics would pull the widgets out from under the callers.
+    std::fflush(nullptr);
     if (fl_display) XFlush(fl_display);
-    std::exit(status);
+    _exit(status);
 }
 
 int32_t GetObjectA(ImageHandle image, int32_t size, BITMAP* out) {
