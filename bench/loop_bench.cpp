@@ -1,0 +1,76 @@
+// Frames per second of the real animation loop on the FLTK backend, against
+// the bare loop of the same backend (the same copy, repaint and pump of a
+// constant frame, no simulation). Needs an X display; script/bench starts one.
+// Prints: loopNN: <fps> fps, bare <fps> fps, ratio <r>
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/startup.h"
+#include "platform/toolkit.h"
+
+namespace {
+
+constexpr int kFrames = 20000;
+constexpr int kRounds = 5;
+
+using Clock = std::chrono::steady_clock;
+
+int pumpsLeft = 0;
+std::function<void()> stop;
+
+// Counts the real loop's pumps and asks for the Stop once enough have run,
+// as a click on Stop would.
+void CountPump(void*) {
+    if (pumpsLeft > 0 && --pumpsLeft == 0) stop();
+}
+
+template <class Window>
+bool Drive(app::FireWindowBase* base, double& realFps, double& bareFps) {
+    auto* window = dynamic_cast<Window*>(base);
+    if (!window) return false;
+    stop = [window] { window->Command1_Click(); };
+    Fl::add_check(CountPump);
+    const std::vector<uint8_t> constant(window->Field().FrameBuffer.size(), 0x5A);
+    for (int round = 0; round < kRounds; ++round) {
+        pumpsLeft = kFrames;
+        auto start = Clock::now();
+        window->Command1_Click();  // Start: returns when the counted Stop has ended the run
+        realFps = std::max(realFps, kFrames / std::chrono::duration<double>(Clock::now() - start).count());
+
+        start = Clock::now();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            platform::SetBitmapBits(platform::PictureImage(window->Picture1),
+                                    static_cast<uint32_t>(constant.size()), constant.data());
+            platform::RepaintNow(window->Picture1);
+            platform::PumpEvents();
+        }
+        bareFps = std::max(bareFps, kFrames / std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (!platform::Start()) return 1;
+    app::frmFire_Startup startup;
+    startup.Form_Load();
+    // Let the window be mapped and drawn before anything is timed.
+    for (int i = 0; i < 50; ++i) Fl::wait(0.01);
+    app::FireWindowBase* window = startup.FireWindowOpened();
+    double realFps = 0, bareFps = 0;
+    const bool driven = Drive<app::frmFire_16>(window, realFps, bareFps) ||
+                        Drive<app::frmFire_24>(window, realFps, bareFps) ||
+                        Drive<app::frmFire_32>(window, realFps, bareFps);
+    if (!driven) {
+        std::fprintf(stderr, "loop_bench: no fire window opened\n");
+        return 1;
+    }
+    std::printf("%.0f fps, bare %.0f fps, ratio %.2f\n", realFps, bareFps, realFps / bareFps);
+    std::fflush(stdout);
+    platform::EndProgram(0);
+}
