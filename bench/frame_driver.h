@@ -47,18 +47,9 @@ struct ReferenceFire {
     ReferenceFire() {
         field.BitsOfWindow = Format::kBitsPerPixel;
         reference::SetUp(field, ProductFire<Format>::Surface());
-        fire::FireField<Format> tables;
+        typename Format::Tables tables;
         palette::SetColorArrays(tables);
-        for (int h = 0; h < 256; ++h) {
-            if constexpr (Format::kStepBytes == 2) {
-                field.LowTable(h) = tables.LowTable[h];
-                field.HighTable(h) = tables.HighTable[h];
-            } else {
-                field.RedTable(h) = tables.RedTable[h];
-                field.GreenTable(h) = tables.GreenTable[h];
-                field.BlueTable(h) = tables.BlueTable[h];
-            }
-        }
+        reference::CopyPalette(field, tables);
         reference::AddHotspots(field, 50, random);
         reference::AddColdSpots(field, 250, random);
     }

@@ -13,20 +13,6 @@ using namespace fire;
 constexpr int kFrames = 2000;
 
 template <class Format>
-void CopyPalette(const FireField<Format>& f, reference::Field& ref) {
-    for (int h = 0; h < 256; ++h) {
-        if constexpr (Format::kStepBytes == 2) {
-            ref.LowTable(h) = f.LowTable[h];
-            ref.HighTable(h) = f.HighTable[h];
-        } else {
-            ref.RedTable(h) = f.RedTable[h];
-            ref.GreenTable(h) = f.GreenTable[h];
-            ref.BlueTable(h) = f.BlueTable[h];
-        }
-    }
-}
-
-template <class Format>
 ::testing::AssertionResult Same(const FireField<Format>& f, const reference::Field& ref) {
     for (int b = 0; b < 2; ++b)
         for (int k = 1; k <= kCellCount; ++k)
@@ -67,7 +53,7 @@ TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
             ASSERT_EQ(SetUpField(f, test::OwnSurface<TypeParam>()), SetUpResult::Ready);
             reference::SetUp(ref, test::OwnSurface<TypeParam>());
             palette::SetColorArrays(f);
-            CopyPalette(f, ref);
+            reference::CopyPalette(ref, f);
             AddHotspots(f, 50, productDraws);
             AddColdSpots(f, 250, productDraws, path);
             reference::AddHotspots(ref, 50, referenceDraws);
@@ -95,7 +81,7 @@ TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
         reference::Field ref;
         ref.BitsOfWindow = TypeParam::kBitsPerPixel;
         reference::SetUp(ref, test::OwnSurface<TypeParam>());
-        CopyPalette(f, ref);
+        reference::CopyPalette(ref, f);
         platform::Generator pattern(5);
         for (int k = 1; k <= kCellCount; ++k) {
             const float r = pattern.Draw();

@@ -30,6 +30,21 @@ uint8_t& Field::Frame(long j) {
     return FrameBuffer[static_cast<size_t>(j - 1)];
 }
 
+void CopyPalette(Field& f, const palette::Tables16& t) {
+    for (int h = 0; h < 256; ++h) {
+        f.LowTable(h) = t.LowTable[static_cast<size_t>(h)];
+        f.HighTable(h) = t.HighTable[static_cast<size_t>(h)];
+    }
+}
+
+void CopyPalette(Field& f, const palette::Tables24& t) {
+    for (int h = 0; h < 256; ++h) {
+        f.RedTable(h) = t.RedTable[static_cast<size_t>(h)];
+        f.GreenTable(h) = t.GreenTable[static_cast<size_t>(h)];
+        f.BlueTable(h) = t.BlueTable[static_cast<size_t>(h)];
+    }
+}
+
 void SetUp(Field& f, const platform::BITMAP& surface) {
     f.Running = 0;
     f.StopRequested = 0;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "palette/palette.h"
 #include "platform/bitmap.h"
 
 namespace reference {
@@ -53,6 +54,10 @@ struct Field {
 
     uint8_t& Frame(long j);
 };
+
+// The palette is checked on its own; the reference takes its tables as given.
+void CopyPalette(Field& field, const palette::Tables16& tables);
+void CopyPalette(Field& field, const palette::Tables24& tables);
 
 // Throws std::overflow_error or std::out_of_range where the original would
 // stop with a run-time error.
