@@ -6,6 +6,16 @@ target_link_libraries(fire_app PUBLIC fire_core PRIVATE fire_warnings)
 add_library(platform_scripted STATIC platform/scripted/toolkit_scripted.cpp)
 target_link_libraries(platform_scripted PUBLIC fire_app PRIVATE fire_warnings)
 
+if(WIN32)
+  # The program on the Windows API: one self-contained fire.exe.
+  add_library(platform_win32 STATIC platform/win32/toolkit_win32.cpp)
+  target_link_libraries(platform_win32 PUBLIC fire_app PRIVATE fire_warnings)
+  add_executable(fire WIN32 app/main.cpp)
+  target_link_libraries(fire PRIVATE platform_win32 fire_warnings)
+  target_link_options(fire PRIVATE -static -static-libgcc -static-libstdc++)
+  return()
+endif()
+
 # The program on FLTK and Xlib.
 find_package(FLTK REQUIRED)
 find_package(X11 REQUIRED)

@@ -1,0 +1,15 @@
+// Time of day on Windows.
+#include <windows.h>
+
+#include "platform/random.h"
+
+namespace platform {
+
+float SecondsSinceMidnight() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return static_cast<float>(now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond +
+                              now.wMilliseconds / 1000.0);
+}
+
+}  // namespace platform
