@@ -23,6 +23,7 @@ constexpr char kPictureClass[] = "FirePicture";
 struct Entry {
     HWND hwnd = nullptr;
     HBITMAP bitmap = nullptr;  // pictures: the persistent image
+    std::vector<uint16_t> converted;  // pictures on 5-5-5 surfaces: the words in their layout
     bool label = false;
     std::function<void()> onActivate, onUnload, onClick;
 };
@@ -90,6 +91,24 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     if (message == WM_ERASEBKGND) return 1;  // the bitmap covers it all
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// True for a 16-bit bitmap whose words are 5-5-5 (Wine's, and some display
+// drivers'); the program's words are 5-6-5.
+bool IsFiveFiveFive(HBITMAP bitmap) {
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD masks[3];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    HDC screen = GetDC(nullptr);
+    // The first call fills in the format, the second the channel masks.
+    GetDIBits(screen, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    const bool bitfields = info.header.biCompression == BI_BITFIELDS;
+    if (bitfields) GetDIBits(screen, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (info.header.biBitCount != 16) return false;
+    return !bitfields || info.masks[1] == 0x03E0;
 }
 
 void RegisterClasses() {
@@ -201,6 +220,15 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     entry->hwnd = CreateWindowExA(exStyle, kWindowClass, style.caption.c_str(), ws, outer.left, outer.top,
                                   outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
+    // The frame may differ from what AdjustWindowRectEx expects (themes, Wine):
+    // correct the outer size until the client area is exactly the one asked for.
+    RECT client{};
+    GetClientRect(entry->hwnd, &client);
+    const int dw = style.client.width - client.right, dh = style.client.height - client.bottom;
+    if (dw != 0 || dh != 0) {
+        SetWindowPos(entry->hwnd, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return Register(std::move(entry));
 }
 
@@ -232,6 +260,8 @@ Handle CreatePicture(Handle window, Rect place, Colour) {
     SelectObject(memory, old);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    if (IsFiveFiveFive(entry->bitmap))
+        entry->converted.resize(static_cast<size_t>(place.width) * static_cast<size_t>(place.height));
     return Register(std::move(entry));
 }
 
@@ -313,6 +343,17 @@ int32_t GetObjectA(ImageHandle image, int32_t size, BITMAP* out) {
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
     Entry* e = Find(image);
     if (!e || !e->bitmap || !bits) return 0;
+    if (!e->converted.empty()) {
+        // 5-6-5 to 5-5-5: the palette's words never use green's lowest bit,
+        // so dropping it loses nothing.
+        const size_t words = std::min<size_t>(count / 2, e->converted.size());
+        const auto* from = static_cast<const uint8_t*>(bits);
+        for (size_t i = 0; i < words; ++i) {
+            const unsigned w = from[2 * i] | (from[2 * i + 1] << 8);
+            e->converted[i] = static_cast<uint16_t>(((w >> 1) & 0x7FE0) | (w & 0x001F));
+        }
+        return ::SetBitmapBits(e->bitmap, static_cast<DWORD>(words * 2), e->converted.data());
+    }
     return ::SetBitmapBits(e->bitmap, count, bits);
 }
 

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The Windows build under Wine on Xvfb at depths 8, 16 and 24, driven as a
+# person would: xdotool clicks, screenshots, OCR for the rate label.
+#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR
+# One Wine prefix in the build tree and one wineserver for the whole run keep
+# the starts quick; every wait polls with a bound.
+set -euo pipefail
+exe=$1 build=$2 shots=$3
+helpers=$build/tests/x11
+
+for tool in wine wineserver Xvfb xdotool import convert tesseract; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
+    exit 77
+  fi
+done
+if [[ ! -f "$exe" ]]; then
+  echo "SKIPPED: $exe is not built (script/test builds it)"
+  exit 77
+fi
+
+export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+xvfb_pid="" fire_pid=""
+cleanup() {
+  [[ -n "$fire_pid" ]] && kill "$fire_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL (wine, depth $depth): $*" >&2; exit 1; }
+poll() {
+  local limit=$1; shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    (( SECONDS < deadline )) || return 1
+    sleep 0.1
+  done
+}
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true; }
+has_window() { [[ -n "$(window_named "$1")" ]]; }
+running() { kill -0 "$fire_pid" 2>/dev/null; }
+not_running() { ! running; }
+
+start_x() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 640x480x"$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  poll 60 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+stop_x() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""; }
+
+finish() {
+  poll 60 not_running || fail "the program did not end"
+  local status=0
+  wait "$fire_pid" || status=$?
+  fire_pid=""
+  [[ $status -eq 0 ]] || fail "the program ended with status $status"
+}
+
+depth=setup
+start_x 24
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "creating the Wine prefix (once per build tree)"
+  wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
+  # No window manager here: unmanaged windows close without Wine's wait for one.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+fi
+wineserver -p 300
+stop_x
+
+for depth in 8 16 24; do
+  start_x "$depth"
+  wine "$exe" >/dev/null 2>&1 &
+  fire_pid=$!
+  if (( depth < 16 )); then
+    poll 90 has_window "Invalid Colormode" || fail "no message box"
+    box=$(window_named "Invalid Colormode")
+    has_window Fire && fail "a fire window opened"
+    # Wine uses a private colormap at 8 bits: shoot the window itself.
+    import -window "$box" "$shots/wine-message-depth$depth.png"
+    "$helpers/close_window" "$box"
+    finish
+    echo "depth $depth: message box shown, program ended with status 0"
+    stop_x
+    continue
+  fi
+
+  poll 90 has_window Fire || fail "no fire window"
+  has_window "Invalid Colormode" && fail "a message box appeared"
+  win=$(window_named Fire)
+  # Wine draws the frame itself: find the client area by the black picture
+  # (100 x 100 at the client's origin), eroded so thin black text drops out.
+  origin() {
+    import -window "$win" "$work/window.png" 2>/dev/null || return 1
+    local box
+    box=$(convert "$work/window.png" -alpha off -fill white +opaque '#000000' -negate \
+      -morphology Erode Square:4 -format '%@' info:)
+    [[ "$box" =~ ^92x92\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    ox=$((BASH_REMATCH[1] - 4)) oy=$((BASH_REMATCH[2] - 4))
+  }
+  poll 60 origin || fail "the picture was not drawn"
+  click_button() { xdotool mousemove --window "$win" $((ox + 20)) $((oy + 112)) click 1; }
+  fire_shown() {
+    import -window "$win" "$work/shot.png" 2>/dev/null || return 1
+    convert "$work/shot.png" -crop "100x100+$ox+$oy" +repage txt:- |
+      "$helpers/picture_check" "$depth" >"$work/check.txt" 2>&1
+  }
+  label_reads_rate() {
+    import -window "$win" "$work/label-source.png" 2>/dev/null || return 1
+    local prep n=0 reading
+    for prep in "-resize 800% -colorspace gray" "-filter Lanczos -resize 1000% -colorspace gray -threshold 55%"; do
+      n=$((n + 1))
+      # shellcheck disable=SC2086
+      # To the window's right edge: the frame Wine draws is not the same width on both sides.
+      convert "$work/label-source.png" -crop "$(( $(identify -format %w "$work/label-source.png") - ox - 48 ))x17+$((ox + 48))+$((oy + 104))" +repage \
+        -bordercolor white -border 10 $prep "$work/label$n.png"
+      reading=$(tesseract "$work/label$n.png" - --psm 7 -c tessedit_char_whitelist='0123456789.,FPS ' \
+        2>/dev/null | tr -d ' \f' | head -n 1)
+      if [[ "$reading" =~ ^[0-9]+[.,][0-9][0-9]FPS$ ]]; then
+        echo "label: $reading"
+        return 0
+      fi
+    done
+    return 1
+  }
+  click_button  # Start
+  poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
+  cat "$work/check.txt"
+  click_button  # Stop
+  for attempt in 1 2 3 4 5 6; do
+    poll 10 label_reads_rate && break
+    (( attempt < 6 )) || fail "the label does not read a rate"
+    click_button && poll 60 fire_shown && click_button
+  done
+  import -window "$win" "$shots/wine-fire-depth$depth.png"
+  "$helpers/close_window" "$win"
+  finish
+  echo "depth $depth: fire shown, rate written, program ended with status 0"
+  stop_x
+done
