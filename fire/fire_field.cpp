@@ -29,7 +29,7 @@ SetUpResult SetUpField(FireField<Format>& field, const platform::BITMAP& surface
         return SetUpResult::Refused;
     }
     field.FrameBuffer.assign(static_cast<size_t>(kFrameBytes<Format>), 0);
-    field.Pairs.words.resize(65536);  // filled by the first step
+    field.Pairs.words.resize(kPairCount);  // filled by the first step
     field.LastCell = kLastCell;
     field.FirstCell = kFirstCell;
     field.MaxCell = kMaxCell;

@@ -52,6 +52,8 @@ inline constexpr int32_t kFrameBytes = kCellCount * Format::kStepBytes;
 // buffer, so that the step packs two pixels with one load and one store. It is
 // derived from the palette tables: the step rebuilds it whenever the tables
 // differ from the copy it was built from, so it can never show stale colours.
+inline constexpr size_t kPairCount = 256 * 256;  // every pair of heats
+
 template <class Format>
 struct PixelPairs {
     using Word = std::conditional_t<Format::kStepBytes == 2, uint32_t, uint64_t>;
@@ -105,7 +107,7 @@ bool IsReady(const FireField<Format>& field) {
            field.MaxCell == kMaxCell && field.SourceBuffer <= 1 && field.TargetBuffer <= 1 &&
            field.SourceBuffer != field.TargetBuffer &&
            field.FrameBuffer.size() == static_cast<size_t>(kFrameBytes<Format>) &&
-           field.Pairs.words.size() == 65536;
+           field.Pairs.words.size() == kPairCount;
 }
 
 // Ways of running the per-frame passes. Every path gives the same bytes.

@@ -65,9 +65,12 @@ depth=setup
 start_x 24
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "creating the Wine prefix (once per build tree)"
-  wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
+  wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
+  wineserver -w  # the prefix is complete once its first server has gone
   # No window manager here: unmanaged windows close without Wine's wait for one.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$work/reg.log" 2>&1 ||
+    fail "could not set up the Wine prefix: $(tail -n 5 "$work/reg.log")"
+  wineserver -w
 fi
 wineserver -p 300
 stop_x
