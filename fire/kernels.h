@@ -21,23 +21,24 @@ constexpr uint32_t QuarterRoundedEven(uint32_t sum) {
 
 #if FIRE_HAVE_X86
 // The mean of four bytes rounded half to even, on 32 byte lanes and without
-// widening. Halving twice with the dropped bits kept: with floor means
-// u = (a+b) div 2, v = (c+d) div 2, z = (u+v) div 2 and the bits they drop
-// eu, ev, ez, the sum is 4z + 2ez + eu + ev, so the quarter is z plus one when
-// that remainder is 3 or 4, plus z's lowest bit when it is exactly 2.
+// widening. The byte average rounds up: p = avg(a, b) and q = avg(c, d) drop the
+// bits ea and ec, and r = avg(p, q) the bit epq, so that 4r = sum + e with
+// e = ea + ec + 2 epq (0..4). The quarter rounded half to even is then
+// r - floor((e + 1 + (r & 1)) / 4): one less when e is 3 or 4, and when e is 2
+// exactly when r is odd.
 FIRE_AVX2 inline __m256i QuarterRoundedEven(__m256i a, __m256i b, __m256i c, __m256i d) {
     const __m256i one = _mm256_set1_epi8(1);
-    const __m256i eu = _mm256_and_si256(_mm256_xor_si256(a, b), one);
-    const __m256i ev = _mm256_and_si256(_mm256_xor_si256(c, d), one);
-    const __m256i u = _mm256_sub_epi8(_mm256_avg_epu8(a, b), eu);
-    const __m256i v = _mm256_sub_epi8(_mm256_avg_epu8(c, d), ev);
-    const __m256i ez = _mm256_and_si256(_mm256_xor_si256(u, v), one);
-    const __m256i z = _mm256_sub_epi8(_mm256_avg_epu8(u, v), ez);
-    const __m256i roundsUp = _mm256_and_si256(ez, _mm256_or_si256(eu, ev));  // remainder 3 or 4
-    const __m256i exactlyHalf =                                                  // remainder 2
-        _mm256_andnot_si256(_mm256_xor_si256(eu, ev), _mm256_xor_si256(ez, _mm256_and_si256(eu, ev)));
-    const __m256i toEven = _mm256_and_si256(z, exactlyHalf);
-    return _mm256_add_epi8(z, _mm256_or_si256(roundsUp, toEven));
+    const __m256i ea = _mm256_and_si256(_mm256_xor_si256(a, b), one);
+    const __m256i ec = _mm256_and_si256(_mm256_xor_si256(c, d), one);
+    const __m256i p = _mm256_avg_epu8(a, b);
+    const __m256i q = _mm256_avg_epu8(c, d);
+    const __m256i epq = _mm256_and_si256(_mm256_xor_si256(p, q), one);
+    const __m256i r = _mm256_avg_epu8(p, q);
+    const __m256i e = _mm256_add_epi8(_mm256_add_epi8(ea, ec), _mm256_add_epi8(epq, epq));
+    const __m256i biased = _mm256_add_epi8(e, _mm256_add_epi8(one, _mm256_and_si256(r, one)));
+    // At most 6, so a 16-bit shift and the mask give the byte's own quarter.
+    const __m256i less = _mm256_and_si256(_mm256_srli_epi16(biased, 2), one);
+    return _mm256_sub_epi8(r, less);
 }
 
 FIRE_AVX2 inline __m256i Load32(const uint8_t* p) {

@@ -6,8 +6,10 @@
 namespace platform {
 
 float SecondsSinceMidnight() {
+    // The coarse clock (a few milliseconds) is plenty for a seed and costs a
+    // fraction of the precise one; this runs twice a frame.
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
     // localtime_r is costly and this runs twice a frame: convert each wall-clock
     // second once and add the fraction of the second on top.
     static thread_local time_t cachedSecond = -1;
