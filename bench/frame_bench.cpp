@@ -33,12 +33,14 @@ FIRE_DEPTH(32)
 // the neighbours, for the product and the reference alike.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, no colour codes
+
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions, show the aggregates (mean, median, spread) only.
         std::vector<Run> shown;
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate) shown.push_back(run);
-        ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
+            if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const std::string name = run.run_name.function_name;
