@@ -38,7 +38,7 @@ Entry* Find(Handle h) {
     return h >= 1 && static_cast<size_t>(h) <= r.size() ? r[static_cast<size_t>(h - 1)].get() : nullptr;
 }
 
-Entry* FindWindow(HWND hwnd) {
+Entry* EntryOf(HWND hwnd) {
     for (auto& e : Registry())
         if (e->hwnd == hwnd) return e.get();
     return nullptr;
@@ -55,14 +55,14 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED) {
-                if (Entry* button = FindWindow(reinterpret_cast<HWND>(lParam)); button && button->onClick) {
+                if (Entry* button = EntryOf(reinterpret_cast<HWND>(lParam)); button && button->onClick) {
                     button->onClick();
                     return 0;
                 }
             }
             break;
         case WM_CLOSE:
-            if (Entry* e = FindWindow(hwnd); e && e->onUnload) {
+            if (Entry* e = EntryOf(hwnd); e && e->onUnload) {
                 e->onUnload();
                 return 0;
             }
@@ -77,7 +77,7 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        if (Entry* e = FindWindow(hwnd); e && e->bitmap) {
+        if (Entry* e = EntryOf(hwnd); e && e->bitmap) {
             HDC memory = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(memory, e->bitmap);
             RECT r;
