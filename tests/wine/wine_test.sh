@@ -20,48 +20,19 @@ if [[ ! -f "$exe" ]]; then
 fi
 
 export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=../lib/xserver.sh
+source "$(dirname "$0")/../lib/xserver.sh"
 work=$(mktemp -d)
-xvfb_pid="" fire_pid=""
 cleanup() {
-  [[ -n "$fire_pid" ]] && kill "$fire_pid" 2>/dev/null || true
+  stop_fire
   wineserver -k 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  xserver_done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL (wine, depth $depth): $*" >&2; exit 1; }
-poll() {
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    (( SECONDS < deadline )) || return 1
-    sleep 0.1
-  done
-}
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true; }
-has_window() { [[ -n "$(window_named "$1")" ]]; }
-running() { kill -0 "$fire_pid" 2>/dev/null; }
-not_running() { ! running; }
 
-start_x() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 640x480x"$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  poll 60 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
-}
-stop_x() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""; }
-
-finish() {
-  poll 60 not_running || fail "the program did not end"
-  local status=0
-  wait "$fire_pid" || status=$?
-  fire_pid=""
-  [[ $status -eq 0 ]] || fail "the program ended with status $status"
-}
-
-depth=setup
+fail_context="wine, setting up"
 start_x 24
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "creating the Wine prefix (once per build tree)"
@@ -76,6 +47,7 @@ wineserver -p 300
 stop_x
 
 for depth in 8 16 24; do
+  fail_context="wine, depth $depth"
   start_x "$depth"
   wine "$exe" >/dev/null 2>&1 &
   fire_pid=$!
@@ -86,7 +58,7 @@ for depth in 8 16 24; do
     # Wine uses a private colormap at 8 bits: shoot the window itself.
     import -window "$box" "$shots/wine-message-depth$depth.png"
     "$helpers/close_window" "$box"
-    finish
+    finish 60
     echo "depth $depth: message box shown, program ended with status 0"
     stop_x
     continue
@@ -141,7 +113,7 @@ for depth in 8 16 24; do
   done
   import -window "$win" "$shots/wine-fire-depth$depth.png"
   "$helpers/close_window" "$win"
-  finish
+  finish 60
   echo "depth $depth: fire shown, rate written, program ended with status 0"
   stop_x
 done

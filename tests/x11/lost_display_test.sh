@@ -7,36 +7,26 @@ build=$1
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
+# shellcheck source=../lib/xserver.sh
+source "$(dirname "$0")/../lib/xserver.sh"
 work=$(mktemp -d)
-xvfb_pid="" fire_pid=""
 cleanup() {
   [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  xserver_done
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-poll() {
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do (( SECONDS < deadline )) || return 1; sleep 0.1; done
-}
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-poll 60 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_x 24
 "$build/fire" 2>"$work/err" &
 fire_pid=$!
-has_fire() { [[ -n "$(xdotool search --name '^Fire$' 2>/dev/null | head -n 1 || true)" ]]; }
-poll 60 has_fire || fail "no fire window"
+poll 60 has_window Fire || fail "no fire window"
 sleep 0.5
-win=$(xdotool search --name '^Fire$' | head -n 1)
+win=$(window_named Fire)
 xdotool mousemove --window "$win" 20 112 click 1  # Start: the loop is running
 sleep 0.5
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=""
-not_running() { ! kill -0 "$fire_pid" 2>/dev/null; }
+xvfb_pid=""  # gone: the program must notice
 poll 30 not_running || fail "the program hangs without its display"
 status=0
 wait "$fire_pid" || status=$?

@@ -15,48 +15,22 @@ for tool in Xvfb xdotool import convert tesseract; do
   fi
 done
 
+# shellcheck source=../lib/xserver.sh
+source "$(dirname "$0")/../lib/xserver.sh"
+fail_context="depth $depth"
 work=$(mktemp -d)
-xvfb_pid="" fire_pid=""
 cleanup() {
-  [[ -n "$fire_pid" ]] && kill "$fire_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_fire
+  xserver_done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL (depth $depth): $*" >&2; exit 1; }
-
-# poll SECONDS COMMAND...: true once COMMAND succeeds, false when time runs out.
-poll() {
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    (( SECONDS < deadline )) || return 1
-    sleep 0.1
-  done
-}
-
-# Xvfb picks a free display itself and tells us which.
-Xvfb -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 60 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
-has_window() { [[ -n "$(window_named "$1")" ]]; }
-running() { kill -0 "$fire_pid" 2>/dev/null; }
-not_running() { ! running; }
+start_x "$depth"
 
 "$fire" >"$work/fire.out" 2>"$work/fire.err" &
 fire_pid=$!
 
-finish() {
-  poll 30 not_running || fail "the program did not end"
-  local status=0
-  wait "$fire_pid" || status=$?
-  fire_pid=""
-  [[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$work/fire.err")"
-}
 
 if (( depth < 16 )); then
   poll 60 has_window "Invalid Colormode" || fail "no message box"
