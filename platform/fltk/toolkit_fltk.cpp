@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/fltk/x11_picture.h"
+#include "platform/handle_table.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
 
@@ -67,20 +68,14 @@ struct Entry {
     std::function<void()> onClick;
 };
 
-std::vector<std::unique_ptr<Entry>>& Registry() {
-    static std::vector<std::unique_ptr<Entry>> entries;
-    return entries;
+HandleTable<Entry>& Registry() {
+    static HandleTable<Entry> table;
+    return table;
 }
 
-Entry* Find(Handle h) {
-    auto& r = Registry();
-    return h >= 1 && static_cast<size_t>(h) <= r.size() ? r[static_cast<size_t>(h - 1)].get() : nullptr;
-}
+Entry* Find(Handle h) { return Registry().Find(h); }
 
-Handle Register(std::unique_ptr<Entry> entry) {
-    Registry().push_back(std::move(entry));
-    return static_cast<Handle>(Registry().size());
-}
+Handle Register(std::unique_ptr<Entry> entry) { return Registry().Add(std::move(entry)); }
 
 Fl_Window* WindowOf(Handle h) {
     Entry* e = Find(h);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/handle_table.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
 
@@ -28,26 +29,18 @@ struct Entry {
     std::function<void()> onActivate, onUnload, onClick;
 };
 
-std::vector<std::unique_ptr<Entry>>& Registry() {
-    static std::vector<std::unique_ptr<Entry>> entries;
-    return entries;
+HandleTable<Entry>& Registry() {
+    static HandleTable<Entry> table;
+    return table;
 }
 
-Entry* Find(Handle h) {
-    auto& r = Registry();
-    return h >= 1 && static_cast<size_t>(h) <= r.size() ? r[static_cast<size_t>(h - 1)].get() : nullptr;
-}
+Entry* Find(Handle h) { return Registry().Find(h); }
 
 Entry* EntryOf(HWND hwnd) {
-    for (auto& e : Registry())
-        if (e->hwnd == hwnd) return e.get();
-    return nullptr;
+    return Registry().FindIf([hwnd](const Entry& e) { return e.hwnd == hwnd; });
 }
 
-Handle Register(std::unique_ptr<Entry> entry) {
-    Registry().push_back(std::move(entry));
-    return static_cast<Handle>(Registry().size());
-}
+Handle Register(std::unique_ptr<Entry> entry) { return Registry().Add(std::move(entry)); }
 
 HFONT DialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 

@@ -54,3 +54,41 @@ finish() {
   fire_pid=""
   [[ $status -eq 0 ]] || fail "the program ended with status $status"
 }
+
+# reads_rate IMAGE CROP BACKGROUND: true when OCR of the label (CROP, as
+# WxH+X+Y, padded with BACKGROUND) reads a rate such as "123.45 FPS". Small
+# text is hard to read, so a few preparations are tried.
+reads_rate() {
+  local image=$1 crop=$2 background=$3 prep n=0 reading
+  for prep in "-resize 800% -colorspace gray" \
+              "-filter Lanczos -resize 1000% -colorspace gray -threshold 55%" \
+              "-resize 600% -colorspace gray -threshold 50%"; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    convert "$image" -crop "$crop" +repage -bordercolor "$background" -border 10 $prep "$image.$n.png"
+    reading=$(tesseract "$image.$n.png" - --psm 7 -c tessedit_char_whitelist='0123456789.,FPS ' \
+      2>/dev/null | tr -d ' \f' | head -n 1)
+    if [[ "$reading" =~ ^[0-9]+[.,][0-9][0-9]FPS$ ]]; then
+      echo "label: $reading"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# A run as a person makes it, with the caller's click_button, fire_shown and
+# label_reads_rate: Start, fire in the picture, Stop, a rate in the label. At
+# five-digit rates the label's text is small and OCR misreads about one
+# rendering in four, so a misread rate gets another run and a fresh number.
+start_stop_and_read_rate() {
+  click_button  # Start
+  poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
+  cat "$work/check.txt"
+  click_button  # Stop
+  local attempt
+  for attempt in 1 2 3 4 5 6; do
+    poll 10 label_reads_rate && return 0
+    click_button && poll 60 fire_shown && click_button
+  done
+  fail "the label does not read a rate"
+}

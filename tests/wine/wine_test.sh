@@ -85,32 +85,12 @@ for depth in 8 16 24; do
       "$helpers/picture_check" "$depth" >"$work/check.txt" 2>&1
   }
   label_reads_rate() {
-    import -window "$win" "$work/label-source.png" 2>/dev/null || return 1
-    local prep n=0 reading
-    for prep in "-resize 800% -colorspace gray" "-filter Lanczos -resize 1000% -colorspace gray -threshold 55%"; do
-      n=$((n + 1))
-      # shellcheck disable=SC2086
-      # To the window's right edge: the frame Wine draws is not the same width on both sides.
-      convert "$work/label-source.png" -crop "$(( $(identify -format %w "$work/label-source.png") - ox - 48 ))x17+$((ox + 48))+$((oy + 104))" +repage \
-        -bordercolor white -border 10 $prep "$work/label$n.png"
-      reading=$(tesseract "$work/label$n.png" - --psm 7 -c tessedit_char_whitelist='0123456789.,FPS ' \
-        2>/dev/null | tr -d ' \f' | head -n 1)
-      if [[ "$reading" =~ ^[0-9]+[.,][0-9][0-9]FPS$ ]]; then
-        echo "label: $reading"
-        return 0
-      fi
-    done
-    return 1
+    import -window "$win" "$work/label.png" 2>/dev/null || return 1
+    # To the window's right edge: the frame Wine draws is not the same width on both sides.
+    local width=$(( $(identify -format %w "$work/label.png") - ox - 48 ))
+    reads_rate "$work/label.png" "${width}x17+$((ox + 48))+$((oy + 104))" white
   }
-  click_button  # Start
-  poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
-  cat "$work/check.txt"
-  click_button  # Stop
-  for attempt in 1 2 3 4 5 6; do
-    poll 10 label_reads_rate && break
-    (( attempt < 6 )) || fail "the label does not read a rate"
-    click_button && poll 60 fire_shown && click_button
-  done
+  start_stop_and_read_rate
   import -window "$win" "$shots/wine-fire-depth$depth.png"
   "$helpers/close_window" "$win"
   finish 60

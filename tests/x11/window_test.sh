@@ -63,31 +63,9 @@ button_drawn() {
 }
 poll 60 button_drawn || fail "the window was not drawn"
 
-# What the label reads: OCR on a padded, enlarged crop of it. Small text is
-# hard to read, so a few preparations are tried; each reading is one line.
-label_readings() {
-  import -window "$win" "$work/label-source.png" 2>/dev/null || return 1
-  local prep n=0
-  for prep in "-resize 800% -colorspace gray" \
-              "-filter Lanczos -resize 1000% -colorspace gray -threshold 55%" \
-              "-resize 600% -colorspace gray -threshold 50%"; do
-    n=$((n + 1))
-    # shellcheck disable=SC2086
-    convert "$work/label-source.png" -crop 56x17+48+104 +repage -bordercolor '#c0c0c0' -border 10 \
-      $prep "$work/label$n.png"
-    tesseract "$work/label$n.png" - --psm 7 -c tessedit_char_whitelist='0123456789.,FPS ' 2>/dev/null |
-      tr -d ' \f' | head -n 1
-  done
-}
 label_reads_rate() {
-  local reading
-  while read -r reading; do
-    if [[ "$reading" =~ ^[0-9]+[.,][0-9][0-9]FPS$ ]]; then
-      echo "label: $reading"
-      return 0
-    fi
-  done < <(label_readings)
-  return 1
+  import -window "$win" "$work/label.png" 2>/dev/null || return 1
+  reads_rate "$work/label.png" 56x17+48+104 '#c0c0c0'
 }
 fire_shown() {
   import -window "$win" "$work/shot.png" 2>/dev/null || return 1
@@ -96,17 +74,7 @@ fire_shown() {
 
 click_button() { xdotool mousemove --window "$win" 20 112 click 1; }
 
-click_button  # Start
-poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
-cat "$work/check.txt"
-click_button  # Stop
-# At five-digit rates the label's text is small, and OCR misreads about one
-# rendering in four; a misread rate gets another run and a fresh number.
-for attempt in 1 2 3 4 5 6; do
-  poll 10 label_reads_rate && break
-  (( attempt < 6 )) || fail "the label does not read a rate: $(label_readings | tr '\n' '|')"
-  click_button && poll 60 fire_shown && click_button
-done
+start_stop_and_read_rate
 cp "$work/shot.png" "$shots/fire-depth$depth.png"
 import -window "$win" "$shots/fire-stopped-depth$depth.png"
 
