@@ -25,23 +25,37 @@ namespace detail {
 inline int32_t FloorScaled(float r, int32_t scale) {
     return static_cast<int32_t>(static_cast<double>(r) * static_cast<double>(scale));
 }
+// The same for a draw given as k with r = k x 2^-24 exactly: the double product
+// k x scale x 2^-24 is exact, so its floor is the integer product shifted.
+inline int32_t FloorScaled24(uint32_t k, int32_t scale) {
+    return static_cast<int32_t>((static_cast<int64_t>(k) * scale) >> 24);
+}
 
-// Calls place(r1, r2) for each of `count` spots, with the spot's two draws in
-// the order drawn. The draws are taken in batches, from the source's Fill() where
-// it has one, so that the generator runs in registers rather than reloading its
-// state around every cell store.
+// A source that can hand out its draws as the whole numbers behind them.
+template <class R>
+concept WholeDrawSource = requires(R r, uint32_t* out, int n) { r.Fill24(out, n); };
+
+// Calls place(floor(r1 x scale1), floor(r2 x scale2)) for each of `count`
+// spots, with the spot's two draws in the order drawn. The draws are taken in
+// batches, as whole numbers where the source offers them (no float
+// conversions), so that the generator runs in registers rather than reloading
+// its state around every cell store.
 template <RandomSource R, class Place>
-void ForEachSpot(int32_t count, R& random, Place place) {
+void ForEachSpot(int32_t count, R& random, int32_t scale1, int32_t scale2, Place place) {
     constexpr int32_t kBatch = 128;
-    float draws[2 * kBatch];
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kBatch ? count - done : kBatch;
-        if constexpr (requires { random.Fill(draws, 2 * n); }) {
-            random.Fill(draws, 2 * n);
+        if constexpr (WholeDrawSource<R>) {
+            uint32_t draws[2 * kBatch];
+            random.Fill24(draws, 2 * n);
+            for (int32_t i = 0; i < n; ++i)
+                place(FloorScaled24(draws[2 * i], scale1), FloorScaled24(draws[2 * i + 1], scale2));
         } else {
+            float draws[2 * kBatch];
             for (int32_t i = 0; i < 2 * n; ++i) draws[i] = random.Draw();
+            for (int32_t i = 0; i < n; ++i)
+                place(FloorScaled(draws[2 * i], scale1), FloorScaled(draws[2 * i + 1], scale2));
         }
-        for (int32_t i = 0; i < n; ++i) place(draws[2 * i], draws[2 * i + 1]);
         done += n;
     }
 }
@@ -60,9 +74,8 @@ void AddHotspots(FireField<Format>& field, int32_t count, R& random) {
     random.Reseed(random.TimeOfDay());
     uint8_t* heat = field.HeatMap[field.SourceBuffer].data();
     const int32_t hotRowEnd = field.MaxCell - 100;
-    detail::ForEachSpot(count, random, [&](float r1, float r2) {
-        const int32_t position = hotRowEnd - detail::FloorScaled(r1, 100);
-        heat[position - 1] = static_cast<uint8_t>(detail::FloorScaled(r2, 8) + 247);
+    detail::ForEachSpot(count, random, 100, 8, [&](int32_t across, int32_t warmth) {
+        heat[hotRowEnd - across - 1] = static_cast<uint8_t>(warmth + 247);
     });
 }
 
@@ -73,10 +86,8 @@ void AddColdSpots(FireField<Format>& field, int32_t count, R& random, Path path 
     if (!IsReady(field)) return;
     random.Reseed(random.TimeOfDay());
     uint8_t* cool = field.CoolMap.data();
-    const int32_t maxCell = field.MaxCell;
-    detail::ForEachSpot(count, random, [&](float r1, float r2) {
-        const int32_t index = detail::FloorScaled(r1, maxCell) + 1;
-        cool[index - 1] = static_cast<uint8_t>(detail::FloorScaled(r2, 10));
+    detail::ForEachSpot(count, random, field.MaxCell, 10, [&](int32_t below, int32_t cold) {
+        cool[below] = static_cast<uint8_t>(cold);  // cell below + 1, stored at [below]
     });
     detail::BlurAndScroll(field.CoolMap, field.CoolScratch, path);
 }

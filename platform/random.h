@@ -25,20 +25,11 @@ public:
     // from one state at a time (state x a^k + c_k), so they do not wait on one
     // another.
     void Fill(float* out, int n) {
-        uint64_t s = state_;
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            out[i] = Scaled(s * kJump[0].multiplier + kJump[0].increment);
-            out[i + 1] = Scaled(s * kJump[1].multiplier + kJump[1].increment);
-            out[i + 2] = Scaled(s * kJump[2].multiplier + kJump[2].increment);
-            s = s * kJump[3].multiplier + kJump[3].increment;
-            out[i + 3] = Scaled(s);
-        }
-        for (; i < n; ++i) {
-            s = s * kMultiplier + kIncrement;
-            out[i] = Scaled(s);
-        }
-        state_ = s;
+        Steps(n, [out](int i, uint64_t s) { out[i] = Scaled(s); });
+    }
+    // The same draws as whole numbers k, each draw being exactly k x 2^-24.
+    void Fill24(uint32_t* out, int n) {
+        Steps(n, [out](int i, uint64_t s) { out[i] = static_cast<uint32_t>(s >> 40); });
     }
 
     void Reseed(float seed);
@@ -62,6 +53,24 @@ private:
         return jumps;
     }();
     static float Scaled(uint64_t state) { return static_cast<float>(state >> 40) * 0x1p-24f; }
+
+    template <class Put>
+    void Steps(int n, Put put) {
+        uint64_t s = state_;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            put(i, s * kJump[0].multiplier + kJump[0].increment);
+            put(i + 1, s * kJump[1].multiplier + kJump[1].increment);
+            put(i + 2, s * kJump[2].multiplier + kJump[2].increment);
+            s = s * kJump[3].multiplier + kJump[3].increment;
+            put(i + 3, s);
+        }
+        for (; i < n; ++i) {
+            s = s * kMultiplier + kIncrement;
+            put(i, s);
+        }
+        state_ = s;
+    }
     static uint64_t Mix(uint64_t z) {
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -86,7 +95,7 @@ struct ProcessRandom {
     float TimeOfDay() { return SecondsSinceMidnight(); }
     void Reseed(float seed) { ProcessGenerator().Reseed(seed); }
     float Draw() { return ProcessGenerator().Draw(); }
-    void Fill(float* out, int n) { ProcessGenerator().Fill(out, n); }
+    void Fill24(uint32_t* out, int n) { ProcessGenerator().Fill24(out, n); }
 };
 
 }  // namespace platform

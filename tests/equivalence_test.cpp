@@ -40,34 +40,49 @@ class Equivalence : public ::testing::Test {};
 using Formats = ::testing::Types<Format16, Format24, Format32>;
 TYPED_TEST_SUITE(Equivalence, Formats);
 
+// The product draws from a source of type Source; the reference always takes
+// the plain float draws of the same generator.
+template <class Format, class Source>
+void RunAgainstReference(fire::Path path) {
+    FireField<Format> f;
+    reference::Field ref;
+    ref.BitsOfWindow = Format::kBitsPerPixel;
+    Source productDraws(2024);
+    test::SeededRandom referenceDraws(2024);
+
+    // Activation, twice over: the second keeps heat and cooling.
+    for (int activation = 0; activation < 2; ++activation) {
+        ASSERT_EQ(SetUpField(f, test::OwnSurface<Format>()), SetUpResult::Ready);
+        reference::SetUp(ref, test::OwnSurface<Format>());
+        palette::SetColorArrays(f);
+        reference::CopyPalette(ref, f);
+        AddHotspots(f, 50, productDraws);
+        AddColdSpots(f, 250, productDraws, path);
+        reference::AddHotspots(ref, 50, referenceDraws);
+        reference::AddColdSpots(ref, 250, referenceDraws);
+        ASSERT_TRUE(Same(f, ref));
+        for (int frame = 0; frame < kFrames / 2; ++frame) {
+            FrameStep(f, path);
+            AddHotspots(f, 100, productDraws);
+            AddColdSpots(f, 100, productDraws, path);
+            reference::FrameStep(ref);
+            reference::AddHotspots(ref, 100, referenceDraws);
+            reference::AddColdSpots(ref, 100, referenceDraws);
+            ASSERT_TRUE(Same(f, ref)) << "activation " << activation << " frame " << frame;
+        }
+    }
+}
+
 TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
     for (Path path : test::AvailablePaths()) {
         SCOPED_TRACE(test::PathName(path));
-        FireField<TypeParam> f;
-        reference::Field ref;
-        ref.BitsOfWindow = TypeParam::kBitsPerPixel;
-        test::SeededRandom productDraws(2024), referenceDraws(2024);
-
-        // Activation, twice over: the second keeps heat and cooling.
-        for (int activation = 0; activation < 2; ++activation) {
-            ASSERT_EQ(SetUpField(f, test::OwnSurface<TypeParam>()), SetUpResult::Ready);
-            reference::SetUp(ref, test::OwnSurface<TypeParam>());
-            palette::SetColorArrays(f);
-            reference::CopyPalette(ref, f);
-            AddHotspots(f, 50, productDraws);
-            AddColdSpots(f, 250, productDraws, path);
-            reference::AddHotspots(ref, 50, referenceDraws);
-            reference::AddColdSpots(ref, 250, referenceDraws);
-            ASSERT_TRUE(Same(f, ref));
-            for (int frame = 0; frame < kFrames / 2; ++frame) {
-                FrameStep(f, path);
-                AddHotspots(f, 100, productDraws);
-                AddColdSpots(f, 100, productDraws, path);
-                reference::FrameStep(ref);
-                reference::AddHotspots(ref, 100, referenceDraws);
-                reference::AddColdSpots(ref, 100, referenceDraws);
-                ASSERT_TRUE(Same(f, ref)) << "activation " << activation << " frame " << frame;
-            }
+        {
+            SCOPED_TRACE("float draws");
+            RunAgainstReference<TypeParam, test::SeededRandom>(path);
+        }
+        {
+            SCOPED_TRACE("whole-number draws");
+            RunAgainstReference<TypeParam, test::SeededWholeRandom>(path);
         }
     }
 }

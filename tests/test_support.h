@@ -63,6 +63,16 @@ private:
     float clock_ = 40000.0f;
 };
 
+// The same draws, also handed out as whole numbers (k for a draw k x 2^-24),
+// which is how the program's own source gives them to the heat sources.
+class SeededWholeRandom : public SeededRandom {
+public:
+    explicit SeededWholeRandom(uint64_t seed) : SeededRandom(seed) {}
+    void Fill24(uint32_t* out, int n) {
+        for (int i = 0; i < n; ++i) out[i] = static_cast<uint32_t>(Draw() * 0x1p24f);
+    }
+};
+
 template <class Format>
 uint8_t& Heat(fire::FireField<Format>& f, int buffer, int cell) {
     return f.HeatMap.at(static_cast<size_t>(buffer)).at(static_cast<size_t>(cell - 1));
