@@ -21,13 +21,9 @@ public:
         return Scaled(state_);
     }
 
-    // The next n draws, the same as n calls of Draw(). Four steps are taken
-    // from one state at a time (state x a^k + c_k), so they do not wait on one
-    // another.
-    void Fill(float* out, int n) {
-        Steps(n, [out](int i, uint64_t s) { out[i] = Scaled(s); });
-    }
-    // The same draws as whole numbers k, each draw being exactly k x 2^-24.
+    // The next n draws as whole numbers k, each draw being exactly k x 2^-24:
+    // the same as n calls of Draw(). Four steps are taken from one state at a
+    // time (state x a^k + c_k), so they do not wait on one another.
     void Fill24(uint32_t* out, int n) {
         Steps(n, [out](int i, uint64_t s) { out[i] = static_cast<uint32_t>(s >> 40); });
     }

@@ -48,16 +48,11 @@ TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
 
 TEST(Generator, BatchesGiveTheSameDrawsAsDrawingOneByOne) {
     for (int n : {0, 1, 3, 4, 5, 8, 200, 257}) {
-        platform::Generator a(17), b(17);
-        std::vector<float> filled(static_cast<size_t>(n));
-        platform::Generator c(17);
+        platform::Generator b(17), c(17);
         std::vector<uint32_t> whole(static_cast<size_t>(n));
-        a.Fill(filled.data(), n);
         c.Fill24(whole.data(), n);
         const std::vector<float> drawn = Draws(b, n);
-        EXPECT_EQ(filled, drawn) << n;
         for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << i;
-        EXPECT_EQ(a.State(), b.State()) << n;
         EXPECT_EQ(c.State(), b.State()) << n;
     }
 }

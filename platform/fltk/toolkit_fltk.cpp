@@ -116,7 +116,7 @@ int LostDisplay(Display*) {
 }
 
 std::string& DecimalSeparator() {
-    static std::string separator = "." ;
+    static std::string separator = ".";
     return separator;
 }
 
