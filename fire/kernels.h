@@ -21,24 +21,25 @@ constexpr uint32_t QuarterRoundedEven(uint32_t sum) {
 
 #if FIRE_HAVE_X86
 // The mean of four bytes rounded half to even, on 32 byte lanes and without
-// widening. The byte average rounds up: p = avg(a, b) and q = avg(c, d) drop the
-// bits ea and ec, and r = avg(p, q) the bit epq, so that 4r = sum + e with
-// e = ea + ec + 2 epq (0..4). The quarter rounded half to even is then
-// r - floor((e + 1 + (r & 1)) / 4): one less when e is 3 or 4, and when e is 2
-// exactly when r is odd.
+// widening. The byte average rounds up: u = avg(a, b) and v = avg(c, d) drop the
+// low bits A of a ^ b and C of c ^ d, and w = avg(u, v) drops the low bit E of
+// u ^ v, so that 4w = sum + e with e = A + C + 2E (0..4). The quarter rounded
+// half to even is one less than w when e is 3 or 4, and when e is 2 and w is
+// odd (W): E & (A | C | W) | (A & C & W). All of it lives in the lanes' low
+// bits, so the whole bytes are combined and masked once.
 FIRE_AVX2 inline __m256i QuarterRoundedEven(__m256i a, __m256i b, __m256i c, __m256i d) {
-    const __m256i one = _mm256_set1_epi8(1);
-    const __m256i ea = _mm256_and_si256(_mm256_xor_si256(a, b), one);
-    const __m256i ec = _mm256_and_si256(_mm256_xor_si256(c, d), one);
-    const __m256i p = _mm256_avg_epu8(a, b);
-    const __m256i q = _mm256_avg_epu8(c, d);
-    const __m256i epq = _mm256_and_si256(_mm256_xor_si256(p, q), one);
-    const __m256i r = _mm256_avg_epu8(p, q);
-    const __m256i e = _mm256_add_epi8(_mm256_add_epi8(ea, ec), _mm256_add_epi8(epq, epq));
-    const __m256i biased = _mm256_add_epi8(e, _mm256_add_epi8(one, _mm256_and_si256(r, one)));
-    // At most 6, so a 16-bit shift and the mask give the byte's own quarter.
-    const __m256i less = _mm256_and_si256(_mm256_srli_epi16(biased, 2), one);
-    return _mm256_sub_epi8(r, less);
+    const __m256i x = _mm256_xor_si256(a, b);
+    const __m256i y = _mm256_xor_si256(c, d);
+    const __m256i u = _mm256_avg_epu8(a, b);
+    const __m256i v = _mm256_avg_epu8(c, d);
+    const __m256i z = _mm256_xor_si256(u, v);
+    const __m256i w = _mm256_avg_epu8(u, v);
+    // E set: e is 2 to 4, one less unless A, C and W are all clear.
+    const __m256i throughE = _mm256_and_si256(z, _mm256_or_si256(_mm256_or_si256(x, y), w));
+    // E clear: e is A + C, one less only for 2 on an odd w.
+    const __m256i throughAC = _mm256_and_si256(w, _mm256_and_si256(x, y));
+    const __m256i less = _mm256_and_si256(_mm256_or_si256(throughE, throughAC), _mm256_set1_epi8(1));
+    return _mm256_sub_epi8(w, less);
 }
 
 FIRE_AVX2 inline __m256i Load32(const uint8_t* p) {
