@@ -35,13 +35,15 @@ inline int32_t FloorScaled24(uint32_t k, int32_t scale) {
 template <class R>
 concept WholeDrawSource = requires(R r, uint32_t* out, int n) { r.Fill24(out, n); };
 
-// Calls place(floor(r1 x scale1), floor(r2 x scale2)) for each of `count`
+// Calls place(floor(r1 x kScale1), floor(r2 x kScale2)) for each of `count`
 // spots, with the spot's two draws in the order drawn. The draws are taken in
 // batches, as whole numbers where the source offers them (no float
 // conversions), so that the generator runs in registers rather than reloading
-// its state around every cell store.
-template <RandomSource R, class Place>
-void ForEachSpot(int32_t count, R& random, int32_t scale1, int32_t scale2, Place place) {
+// its state around every cell store. The scales are constants, so most
+// products become shifts and adds; `place` should capture by value, so that
+// its cell stores cannot be taken to overwrite what it reads.
+template <int32_t kScale1, int32_t kScale2, RandomSource R, class Place>
+void ForEachSpot(int32_t count, R& random, Place place) {
     constexpr int32_t kBatch = 128;
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kBatch ? count - done : kBatch;
@@ -49,12 +51,12 @@ void ForEachSpot(int32_t count, R& random, int32_t scale1, int32_t scale2, Place
             uint32_t draws[2 * kBatch];
             random.Fill24(draws, 2 * n);
             for (int32_t i = 0; i < n; ++i)
-                place(FloorScaled24(draws[2 * i], scale1), FloorScaled24(draws[2 * i + 1], scale2));
+                place(FloorScaled24(draws[2 * i], kScale1), FloorScaled24(draws[2 * i + 1], kScale2));
         } else {
             float draws[2 * kBatch];
             for (int32_t i = 0; i < 2 * n; ++i) draws[i] = random.Draw();
             for (int32_t i = 0; i < n; ++i)
-                place(FloorScaled(draws[2 * i], scale1), FloorScaled(draws[2 * i + 1], scale2));
+                place(FloorScaled(draws[2 * i], kScale1), FloorScaled(draws[2 * i + 1], kScale2));
         }
         done += n;
     }
@@ -74,7 +76,7 @@ void AddHotspots(FireField<Format>& field, int32_t count, R& random) {
     random.Reseed(random.TimeOfDay());
     uint8_t* heat = field.HeatMap[field.SourceBuffer].data();
     const int32_t hotRowEnd = field.MaxCell - 100;
-    detail::ForEachSpot(count, random, 100, 8, [&](int32_t across, int32_t warmth) {
+    detail::ForEachSpot<100, 8>(count, random, [heat, hotRowEnd](int32_t across, int32_t warmth) {
         heat[hotRowEnd - across - 1] = static_cast<uint8_t>(warmth + 247);
     });
 }
@@ -86,7 +88,8 @@ void AddColdSpots(FireField<Format>& field, int32_t count, R& random, Path path 
     if (!IsReady(field)) return;
     random.Reseed(random.TimeOfDay());
     uint8_t* cool = field.CoolMap.data();
-    detail::ForEachSpot(count, random, field.MaxCell, 10, [&](int32_t below, int32_t cold) {
+    // A ready field's MaxCell is kMaxCell, so the scale can be the constant.
+    detail::ForEachSpot<kMaxCell, 10>(count, random, [cool](int32_t below, int32_t cold) {
         cool[below] = static_cast<uint8_t>(cold);  // cell below + 1, stored at [below]
     });
     detail::BlurAndScroll(field.CoolMap, field.CoolScratch, path);
