@@ -89,6 +89,12 @@ void RefreshPairs(FireField<Format>& field) {
         for (int first = 0; first < 256; ++first)
             pairs.words[static_cast<size_t>(first + 256 * second)] =
                 Word{words[first]} | (Word{words[second]} << kSecondShift);
+    int lowest = 0;
+    while (lowest < 255 && words[lowest + 1] == words[0]) ++lowest;
+    int highest = 255;
+    while (highest > lowest && words[highest - 1] == words[255]) --highest;
+    pairs.lowest = static_cast<uint8_t>(lowest);
+    pairs.highest = static_cast<uint8_t>(highest);
     pairs.builtFrom = palette;
     pairs.built = true;
 }
@@ -128,14 +134,18 @@ FIRE_AVX2 inline void SixteenPixels(__m128i heats, const typename PixelPairs<For
 // heat while the pair lookups keep the load and store ports busy.
 template <class Format>
 FIRE_AVX2 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
-                        const typename PixelPairs<Format>::Word* pairs, uint8_t* frame) {
+                        const PixelPairs<Format>& pairs, uint8_t* frame) {
     constexpr int kStep = Format::kStepBytes;
+    const auto* words = pairs.words.data();
+    const __m256i lowest = _mm256_set1_epi8(static_cast<char>(pairs.lowest));
+    const __m256i highest = _mm256_set1_epi8(static_cast<char>(pairs.highest));
     auto thirtyTwo = [&](int t) FIRE_AVX2 {
         const __m256i mean = detail::FourCellMean(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
         const __m256i heat = _mm256_subs_epu8(mean, detail::Load32(cool + t + kRowLength));
         detail::Store32(dst + t, heat);
-        SixteenPixels<Format>(_mm256_castsi256_si128(heat), pairs, frame + t * kStep);
-        SixteenPixels<Format>(_mm256_extracti128_si256(heat, 1), pairs, frame + (t + 16) * kStep);
+        const __m256i shown = _mm256_min_epu8(_mm256_max_epu8(heat, lowest), highest);
+        SixteenPixels<Format>(_mm256_castsi256_si128(shown), words, frame + t * kStep);
+        SixteenPixels<Format>(_mm256_extracti128_si256(shown, 1), words, frame + (t + 16) * kStep);
     };
     for (int t = 0; t + 32 <= kStepCells; t += 32) thirtyTwo(t);
     // The last 32 again, ending on the last cell: each result depends on the
@@ -176,8 +186,7 @@ void FrameStep(FireField<Format>& field, Path path) {
     uint8_t* dst = field.HeatMap[field.TargetBuffer].data();
 #if FIRE_HAVE_X86
     if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
-        StepAvx2<Format>(src, dst, field.CoolMap.data(), field.Pairs.words.data(),
-                         field.FrameBuffer.data());
+        StepAvx2<Format>(src, dst, field.CoolMap.data(), field.Pairs, field.FrameBuffer.data());
     } else
 #endif
     {

@@ -60,6 +60,12 @@ struct PixelPairs {
     typename Format::Tables builtFrom{};
     bool built = false;
     std::vector<Word> words;  // indexed by first heat + 256 x second heat
+    // Heats up to `lowest` all show the pixel of `lowest`, and heats from
+    // `highest` up that of `highest`, so the step may clamp heats into
+    // lowest..highest before it looks them up: the pairs it touches then crowd
+    // into fewer cache lines (the black heats, a sixth of the picture, share one).
+    uint8_t lowest = 0;
+    uint8_t highest = 255;
 };
 
 // The palette tables are inherited so that they read as the field's own slots
