@@ -22,9 +22,16 @@ public:
     }
 
     // The next n draws as whole numbers k, each draw being exactly k x 2^-24:
-    // the same as n calls of Draw(). Four steps are taken from one state at a
-    // time (state x a^k + c_k), so they do not wait on one another.
-    void Fill24(uint32_t* out, int n) {
+    // the same as n calls of Draw(). Steps are taken several from one state at
+    // a time (state x a^k + c_k), so they do not wait on one another; blocks
+    // of 8 go to the vector unit where the processor has AVX2 and `vector`
+    // allows it (tests turn it off to check the plain path).
+    void Fill24(uint32_t* out, int n, bool vector = true) {
+        const int blocks = n - n % kVectorBlock;
+        if (vector && blocks > 0 && FillVector(out, blocks)) {
+            out += blocks;
+            n -= blocks;
+        }
         Steps(n, [out](int i, uint64_t s) { out[i] = static_cast<uint32_t>(s >> 40); });
     }
 
@@ -38,9 +45,10 @@ private:
     struct Step {
         uint64_t multiplier, increment;
     };
+    static constexpr int kVectorBlock = 8;
     // k + 1 steps at once: multiplier a^(k+1), increment c (1 + a + ... + a^k).
-    static constexpr std::array<Step, 4> kJump = [] {
-        std::array<Step, 4> jumps{};
+    static constexpr std::array<Step, 16> kJump = [] {
+        std::array<Step, 16> jumps{};
         Step step{kMultiplier, kIncrement};
         for (Step& jump : jumps) {
             jump = step;
@@ -67,6 +75,12 @@ private:
         }
         state_ = s;
     }
+    // n (a multiple of 8) draws on the vector unit; false where there is none.
+    bool FillVector(uint32_t* out, int n);
+    // The vector loop itself, from the states of the first 16 draws in lane
+    // order; returns the state after the last draw.
+    static uint64_t FillAvx2(const uint64_t* first, uint32_t* out, int n);
+
     static uint64_t Mix(uint64_t z) {
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;

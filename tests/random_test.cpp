@@ -46,14 +46,19 @@ TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
     EXPECT_NE(Draws(c, 50), Draws(a, 50));
 }
 
+// Both ways of filling a batch (the vector unit's blocks of eight, where the
+// processor has one, and the plain steps), at sizes around those blocks.
 TEST(Generator, BatchesGiveTheSameDrawsAsDrawingOneByOne) {
-    for (int n : {0, 1, 3, 4, 5, 8, 200, 257}) {
-        platform::Generator b(17), c(17);
-        std::vector<uint32_t> whole(static_cast<size_t>(n));
-        c.Fill24(whole.data(), n);
-        const std::vector<float> drawn = Draws(b, n);
-        for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << i;
-        EXPECT_EQ(c.State(), b.State()) << n;
+    for (bool vector : {false, true}) {
+        for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 23, 24, 100, 200, 257}) {
+            platform::Generator b(17), c(17);
+            std::vector<uint32_t> whole(static_cast<size_t>(n));
+            c.Fill24(whole.data(), n, vector);
+            const std::vector<float> drawn = Draws(b, n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << n << " draw " << i;
+            EXPECT_EQ(c.State(), b.State()) << n << (vector ? " vector" : " plain");
+        }
     }
 }
 
