@@ -45,13 +45,22 @@ FIRE_AVX2 inline __m256i QuarterRoundedEven(__m256i a, __m256i b, __m256i c, __m
 FIRE_AVX2 inline __m256i Load32(const uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
+// The same, held in a register: left to itself the compiler loads such a value
+// again for each instruction that uses it, and the loads then compete with
+// the pixel lookups for the load ports.
+FIRE_AVX2 inline __m256i Load32Once(const uint8_t* p) {
+    __m256i v = Load32(p);
+    asm("" : "+x"(v));
+    return v;
+}
 FIRE_AVX2 inline void Store32(uint8_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 // The rounded mean of the four cells at offsets a, b, c, d from p, for 32 cells.
 FIRE_AVX2 inline __m256i FourCellMean(const uint8_t* p, int a, int b, int c, int d) {
-    return QuarterRoundedEven(Load32(p + a), Load32(p + b), Load32(p + c), Load32(p + d));
+    return QuarterRoundedEven(Load32Once(p + a), Load32Once(p + b), Load32Once(p + c),
+                              Load32Once(p + d));
 }
 
 #endif
