@@ -87,7 +87,7 @@ void RefreshPairs(FireField<Format>& field) {
     constexpr int kSecondShift = 8 * Format::kStepBytes;
     for (int second = 0; second < 256; ++second)
         for (int first = 0; first < 256; ++first)
-            pairs.words[static_cast<size_t>(first + 256 * second)] =
+            pairs.words[PixelPairs<Format>::Slot(static_cast<uint32_t>(first + 256 * second))] =
                 Word{words[first]} | (Word{words[second]} << kSecondShift);
     int lowest = 0;
     while (lowest < 255 && words[lowest + 1] == words[0]) ++lowest;
@@ -144,8 +144,11 @@ FIRE_AVX2 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
         const __m256i heat = _mm256_subs_epu8(mean, detail::Load32(cool + t + kRowLength));
         detail::Store32(dst + t, heat);
         const __m256i shown = _mm256_min_epu8(_mm256_max_epu8(heat, lowest), highest);
-        SixteenPixels<Format>(_mm256_castsi256_si128(shown), words, frame + t * kStep);
-        SixteenPixels<Format>(_mm256_extracti128_si256(shown, 1), words, frame + (t + 16) * kStep);
+        const __m256i slots = _mm256_xor_si256(
+            shown, _mm256_and_si256(_mm256_srli_epi16(shown, 8 - PixelPairs<Format>::kLineShift),
+                                    _mm256_set1_epi16(PixelPairs<Format>::kLineBits)));
+        SixteenPixels<Format>(_mm256_castsi256_si128(slots), words, frame + t * kStep);
+        SixteenPixels<Format>(_mm256_extracti128_si256(slots, 1), words, frame + (t + 16) * kStep);
     };
     for (int t = 0; t + 32 <= kStepCells; t += 32) thirtyTwo(t);
     // The last 32 again, ending on the last cell: each result depends on the
@@ -167,12 +170,12 @@ void PackPixels(const uint8_t* __restrict heat, const PixelPairs<Format>& pairs,
     for (; p + 2 <= kStepCells; p += 2) {
         uint16_t index;  // first heat + 256 x second heat, read as one word
         std::memcpy(&index, heat + p, sizeof index);
-        const Word word = table[index];
+        const Word word = table[PixelPairs<Format>::Slot(index)];
         std::memcpy(frame + p * kStep, &word, sizeof word);
     }
     // The odd last pixel alone: only its own bytes, for the pixel after it is
     // never written.
-    const Word word = table[heat[p]];
+    const Word word = table[PixelPairs<Format>::Slot(heat[p])];
     std::memcpy(frame + p * kStep, &word, kStep);
 }
 

@@ -57,9 +57,19 @@ inline constexpr size_t kPairCount = 256 * 256;  // every pair of heats
 template <class Format>
 struct PixelPairs {
     using Word = std::conditional_t<Format::kStepBytes == 2, uint32_t, uint64_t>;
+    // A pair's slot: within the row of its second heat, the cache line of its
+    // first heat is permuted by the second heat's low bits. The pairs of a
+    // burning fire crowd near the diagonal; laid out plainly, the rows of
+    // that band would share a few sets of the first-level cache and evict
+    // one another.
+    static constexpr int kLineShift = sizeof(Word) == 4 ? 4 : 3;  // log2 of pairs per line
+    static constexpr uint32_t kLineBits = (255u >> kLineShift) << kLineShift;
+    static constexpr uint32_t Slot(uint32_t index) {
+        return index ^ ((index >> (8 - kLineShift)) & kLineBits);
+    }
     typename Format::Tables builtFrom{};
     bool built = false;
-    std::vector<Word> words;  // indexed by first heat + 256 x second heat
+    std::vector<Word> words;  // at Slot(first heat + 256 x second heat)
     // Heats up to `lowest` all show the pixel of `lowest`, and heats from
     // `highest` up that of `highest`, so the step may clamp heats into
     // lowest..highest before it looks them up: the pairs it touches then crowd
