@@ -11,11 +11,14 @@ constexpr int kBlurBegin = kFirstCell - 1;
 constexpr int kBlurEnd = kLastCell;
 constexpr int kScrollEnd = kMaxCell - kRowLength;  // cells 1..9899 are written
 
+// Cell i smoothed: the rounded mean of its four neighbours, not itself.
+inline uint8_t BlurredCell(const uint8_t* cool, int i) {
+    const uint32_t sum = cool[i + 1] + cool[i - 1] + cool[i + kRowLength] + cool[i - kRowLength];
+    return static_cast<uint8_t>(QuarterRoundedEven(sum));
+}
+
 void BlurPortable(const uint8_t* __restrict cool, uint8_t* __restrict scratch) {
-    for (int i = kBlurBegin; i < kBlurEnd; ++i) {
-        const uint32_t sum = cool[i + 1] + cool[i - 1] + cool[i + kRowLength] + cool[i - kRowLength];
-        scratch[i] = static_cast<uint8_t>(QuarterRoundedEven(sum));
-    }
+    for (int i = kBlurBegin; i < kBlurEnd; ++i) scratch[i] = BlurredCell(cool, i);
 }
 
 void ScrollPortable(uint8_t* __restrict cool, const uint8_t* __restrict scratch) {
@@ -35,8 +38,7 @@ FIRE_AVX2 void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) {
         Store32(cool + i - kRowLength, blurred);
     }
     for (; i < kBlurEnd; ++i) {
-        const uint32_t sum = cool[i + 1] + cool[i - 1] + cool[i + kRowLength] + cool[i - kRowLength];
-        scratch[i] = static_cast<uint8_t>(QuarterRoundedEven(sum));
+        scratch[i] = BlurredCell(cool, i);
         cool[i - kRowLength] = scratch[i];
     }
     // The scroll's last row comes from scratch cells the smoothing never writes:
