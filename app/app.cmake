@@ -17,7 +17,11 @@ if(WIN32)
 endif()
 
 # The program on FLTK and Xlib.
-find_package(FLTK REQUIRED)
+# Only FLTK's base library and headers: Debian's FLTK CMake package also
+# imports fluid and the OpenGL library, neither of which this program uses,
+# and fails when they are not installed.
+find_path(FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
+find_library(FLTK_BASE_LIBRARY NAMES fltk REQUIRED)
 find_package(X11 REQUIRED)
 add_library(platform_fltk STATIC platform/fltk/toolkit_fltk.cpp platform/fltk/x11_picture.cpp)
 target_include_directories(platform_fltk PRIVATE ${FLTK_INCLUDE_DIR})
