@@ -82,7 +82,7 @@ public:
     void Show() override { platform::Show(Window); }
 
     void Form_Activate() {
-        platform::BITMAP surface{};
+        fire::BITMAP surface{};
         platform::GetObjectA(platform::PictureImage(Picture1), sizeof surface, &surface);
         // A surface the field refuses leaves it inert: Start then runs no loop.
         fire::SetUpField(field_, surface);

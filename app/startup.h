@@ -21,7 +21,7 @@ public:
 
     platform::Handle Window = 0;
     platform::Handle Picture1 = 0;
-    platform::BITMAP ProbeBitmap{};
+    fire::BITMAP ProbeBitmap{};
 
 private:
     std::unique_ptr<FireWindowBase> fireWindow_;

@@ -23,8 +23,8 @@ struct ProductFire {
         fire::AddHotspots(field, 100, random);
         fire::AddColdSpots(field, 100, random);
     }
-    static platform::BITMAP Surface() {
-        platform::BITMAP bm{};
+    static fire::BITMAP Surface() {
+        fire::BITMAP bm{};
         bm.bmWidth = bm.bmHeight = fire::kSide;
         bm.bmBitsPixel = Format::kBitsPerPixel;
         return bm;

@@ -5,11 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
+#include "fire/pair_table.h"
+#include "fire/pixel_format.h"
+#include "fire/surface.h"
 #include "palette/palette.h"
-#include "platform/bitmap.h"
 
 namespace fire {
 
@@ -28,60 +29,13 @@ inline constexpr Flag kFalse = 0;
 
 using Cells = std::array<uint8_t, kCellCount>;  // cell k is stored at [k - 1]
 
-// What differs between the three windows' fields.
-struct Format16 {
-    static constexpr int kBitsPerPixel = 16;
-    static constexpr int kStepBytes = 2;  // bytes the step packs per pixel
-    using Tables = palette::Tables16;
-};
-struct Format24 {
-    static constexpr int kBitsPerPixel = 24;
-    static constexpr int kStepBytes = 3;
-    using Tables = palette::Tables24;
-};
-struct Format32 {
-    static constexpr int kBitsPerPixel = 32;
-    static constexpr int kStepBytes = 4;
-    using Tables = palette::Tables24;
-};
-
 template <class Format>
 inline constexpr int32_t kFrameBytes = kCellCount * Format::kStepBytes;
 
-// The pixels of every pair of heats, side by side as they go into the frame
-// buffer, so that the step packs two pixels with one load and one store. It is
-// derived from the palette tables: the step rebuilds it whenever the tables
-// differ from the copy it was built from, so it can never show stale colours.
-inline constexpr size_t kPairCount = 256 * 256;  // every pair of heats
-
-template <class Format>
-struct PixelPairs {
-    using Word = std::conditional_t<Format::kStepBytes == 2, uint32_t, uint64_t>;
-    // A pair's slot: within the row of its second heat, the cache line of its
-    // first heat is permuted by the second heat's low bits. The pairs of a
-    // burning fire crowd near the diagonal; laid out plainly, the rows of
-    // that band would share a few sets of the first-level cache and evict
-    // one another.
-    static constexpr int kLineShift = sizeof(Word) == 4 ? 4 : 3;  // log2 of pairs per line
-    static constexpr uint32_t kLineBits = (255u >> kLineShift) << kLineShift;
-    static constexpr uint32_t Slot(uint32_t index) {
-        return index ^ ((index >> (8 - kLineShift)) & kLineBits);
-    }
-    typename Format::Tables builtFrom{};
-    bool built = false;
-    std::vector<Word> words;  // at Slot(first heat + 256 x second heat)
-    // Heats up to `lowest` all show the pixel of `lowest`, and heats from
-    // `highest` up that of `highest`, so the step may clamp heats into
-    // lowest..highest before it looks them up: the pairs it touches then crowd
-    // into fewer cache lines (the black heats, a sixth of the picture, share one).
-    uint8_t lowest = 0;
-    uint8_t highest = 255;
-};
-
-// The palette tables are inherited so that they read as the field's own slots
-// (field.RedTable, field.LowTable).
-template <class Format>
-struct FireField : Format::Tables {
+// The part of the field that no pixel format touches: the heat and the
+// cooling, the cell bounds, the buffer indices and the loop's flags. The heat
+// sources work on this alone.
+struct FireCells {
     std::array<Cells, 2> HeatMap{};
     Cells CoolMap{};
     Cells CoolScratch{};
@@ -93,9 +47,15 @@ struct FireField : Format::Tables {
     uint8_t TargetBuffer = 0;
     Flag Running = kFalse;
     Flag StopRequested = kFalse;
+};
+
+// The palette tables are inherited so that they read as the field's own slots
+// (field.RedTable, field.LowTable).
+template <class Format>
+struct FireField : FireCells, Format::Tables {
     std::vector<uint8_t> FrameBuffer;  // byte 1 of the frame is FrameBuffer[0]
-    platform::BITMAP SurfaceBitmap{};
-    PixelPairs<Format> Pairs;  // a cache of the palette, kept by the step
+    BITMAP SurfaceBitmap{};
+    PixelPairs<Format> Pairs;  // the frame step's cache of the palette
 };
 
 using FireField16 = FireField<Format16>;
@@ -113,17 +73,23 @@ enum class SetUpResult {
 // bounds zero, so that every operation on the field is a no-op until a set-up
 // succeeds.
 template <class Format>
-SetUpResult SetUpField(FireField<Format>& field, const platform::BITMAP& surface);
+SetUpResult SetUpField(FireField<Format>& field, const BITMAP& surface);
+
+// True when the cell bounds and buffer indices are those that the passes over
+// the cells rely on: a set-up accepted the surface and nothing broke them since.
+inline bool CellsReady(const FireCells& cells) {
+    return cells.FirstCell == kFirstCell && cells.LastCell == kLastCell &&
+           cells.MaxCell == kMaxCell && cells.SourceBuffer <= 1 && cells.TargetBuffer <= 1 &&
+           cells.SourceBuffer != cells.TargetBuffer;
+}
 
 // True when the last set-up accepted the surface and nothing has since broken
 // the geometry that the frame step and the heat sources rely on.
 template <class Format>
 bool IsReady(const FireField<Format>& field) {
-    return field.FirstCell == kFirstCell && field.LastCell == kLastCell &&
-           field.MaxCell == kMaxCell && field.SourceBuffer <= 1 && field.TargetBuffer <= 1 &&
-           field.SourceBuffer != field.TargetBuffer &&
+    return CellsReady(field) &&
            field.FrameBuffer.size() == static_cast<size_t>(kFrameBytes<Format>) &&
-           field.Pairs.words.size() == kPairCount;
+           field.Pairs.Allocated();
 }
 
 // Ways of running the per-frame passes. Every path gives the same bytes.
@@ -137,7 +103,8 @@ Path BestPath();  // the fastest path this processor runs, chosen once
 
 // One frame: new heat from the source buffer into the target buffer, each
 // new heat packed as a pixel into the frame buffer, then the buffers swap roles.
-// Does nothing on a field that is not ready.
+// The pixels always come from the palette tables as they are now. Does nothing
+// on a field that is not ready.
 template <class Format>
 void FrameStep(FireField<Format>& field, Path path = BestPath());
 

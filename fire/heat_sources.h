@@ -20,8 +20,9 @@ concept RandomSource = requires(R r, float seed) {
 };
 
 namespace detail {
-// floor(r * scale) for a draw 0 <= r < 1, with the product formed in double
-// precision as the fire has always formed it.
+// floor(r * scale) for a draw 0 <= r < 1. The product is formed in double
+// precision: in single precision a draw just below 1 could round up to scale
+// itself and step one cell past the row.
 inline int32_t FloorScaled(float r, int32_t scale) {
     return static_cast<int32_t>(static_cast<double>(r) * static_cast<double>(scale));
 }
@@ -70,9 +71,9 @@ void BlurAndScroll(Cells& cool, Cells& scratch, Path path);
 
 // Drops `count` hot values (247..254) into cells MaxCell-199 .. MaxCell-100 of
 // the source heat buffer. The generator is reseeded even when count < 1.
-template <class Format, RandomSource R>
-void AddHotspots(FireField<Format>& field, int32_t count, R& random) {
-    if (!IsReady(field)) return;
+template <RandomSource R>
+void AddHotspots(FireCells& field, int32_t count, R& random) {
+    if (!CellsReady(field)) return;
     random.Reseed(random.TimeOfDay());
     uint8_t* heat = field.HeatMap[field.SourceBuffer].data();
     const int32_t hotRowEnd = field.MaxCell - 100;
@@ -83,9 +84,9 @@ void AddHotspots(FireField<Format>& field, int32_t count, R& random) {
 
 // Drops `count` cold values (0..9) anywhere into cells 1..MaxCell of the
 // cooling map, then smooths and scrolls it (also when count < 1).
-template <class Format, RandomSource R>
-void AddColdSpots(FireField<Format>& field, int32_t count, R& random, Path path = BestPath()) {
-    if (!IsReady(field)) return;
+template <RandomSource R>
+void AddColdSpots(FireCells& field, int32_t count, R& random, Path path = BestPath()) {
+    if (!CellsReady(field)) return;
     random.Reseed(random.TimeOfDay());
     uint8_t* cool = field.CoolMap.data();
     // A ready field's MaxCell is kMaxCell, so the scale can be the constant.

@@ -50,7 +50,9 @@ FIRE_AVX2 inline __m256i Load32(const uint8_t* p) {
 // the pixel lookups for the load ports.
 FIRE_AVX2 inline __m256i Load32Once(const uint8_t* p) {
     __m256i v = Load32(p);
+#if defined(__GNUC__)  // GCC and Clang; elsewhere a plain load
     asm("" : "+x"(v));
+#endif
     return v;
 }
 FIRE_AVX2 inline void Store32(uint8_t* p, __m256i v) {

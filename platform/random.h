@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 class Generator {
@@ -24,11 +26,11 @@ public:
     // The next n draws as whole numbers k, each draw being exactly k x 2^-24:
     // the same as n calls of Draw(). Steps are taken several from one state at
     // a time (state x a^k + c_k), so they do not wait on one another; blocks
-    // of 8 go to the vector unit where the processor has AVX2 and `vector`
-    // allows it (tests turn it off to check the plain path).
-    void Fill24(uint32_t* out, int n, bool vector = true) {
+    // of 8 go to the vector unit where the processor has AVX2, the rest (and
+    // everything elsewhere) to the plain steps.
+    void Fill24(uint32_t* out, int n) {
         const int blocks = n - n % kVectorBlock;
-        if (vector && blocks > 0 && FillVector(out, blocks)) {
+        if (blocks > 0 && FillVector(out, blocks)) {
             out += blocks;
             n -= blocks;
         }
@@ -95,9 +97,6 @@ inline Generator& ProcessGenerator() {
     static constinit Generator generator;
     return generator;
 }
-
-// Seconds since local midnight, as a single-precision value (backend-specific).
-float SecondsSinceMidnight();
 
 // What the heat sources draw from in the program: the process generator,
 // reseeded from the time of day. Tests pass their own source of the same shape.

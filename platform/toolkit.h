@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bitmap.h"
+#include "fire/surface.h"
 
 namespace platform {
 
@@ -67,7 +67,7 @@ void MessageBoxInfo(std::string_view text, std::string_view title);
 
 // Fills *out from an image (at most `size` bytes of it); returns the bytes
 // written, 0 when the handle is not an image.
-int32_t GetObjectA(ImageHandle image, int32_t size, BITMAP* out);
+int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out);
 // Replaces the first `count` pixel bytes of an image (no more than it holds);
 // returns the bytes copied.
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits);

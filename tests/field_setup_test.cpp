@@ -38,7 +38,7 @@ TYPED_TEST(FieldSetUp, OwnSurfaceGetsAZeroedFrameBufferAndTheCellBounds) {
 // the field then stays inert whatever is asked of it.
 TYPED_TEST(FieldSetUp, ForeignSurfacesAreRefusedAndLeaveTheFieldInert) {
     const int own = TypeParam::kBitsPerPixel;
-    const platform::BITMAP surfaces[] = {
+    const fire::BITMAP surfaces[] = {
         test::Surface(99, 100, own),    test::Surface(100, 101, own),
         test::Surface(200, 50, own),    test::Surface(0, 0, own),
         test::Surface(-100, -100, own), test::Surface(65536, 65536, own),
@@ -47,7 +47,7 @@ TYPED_TEST(FieldSetUp, ForeignSurfacesAreRefusedAndLeaveTheFieldInert) {
         test::Surface(100, 100, 32767), test::Surface(100, 100, own == 32 ? 24 : 32),
         test::Surface(100, 100, own == 16 ? 24 : 16),
     };
-    for (const platform::BITMAP& s : surfaces) {
+    for (const fire::BITMAP& s : surfaces) {
         SCOPED_TRACE(::testing::Message() << s.bmWidth << "x" << s.bmHeight << "x" << s.bmBitsPixel);
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         test::Heat(f, 0, 5000) = 77;

@@ -74,6 +74,33 @@ TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
     }
 }
 
+// The step keeps a cache of the palette; a palette changed between frames must
+// show in the very next frame. Heat 10 is inside the black band that the fast
+// path clamps together, and 255 sits at its top end: a cache that kept the old
+// bounds would still show them black or white.
+TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
+    for (Path path : test::AvailablePaths()) {
+        for (int heat : {200, 10, 255}) {
+            SCOPED_TRACE(::testing::Message() << test::PathName(path) << " heat " << heat);
+            FireField<TypeParam> f = test::ReadyField<TypeParam>();
+            for (auto& buffer : f.HeatMap) buffer.fill(static_cast<uint8_t>(heat));
+            FrameStep(f, path);
+            ASSERT_EQ(this->PixelAt(f, 5049), this->Pixel(f, heat));
+            if constexpr (TypeParam::kStepBytes == 2) {
+                f.LowTable[heat] = 0x12;
+                f.HighTable[heat] = 0x34;
+            } else {
+                f.RedTable[heat] = 1;
+                f.GreenTable[heat] = 2;
+                f.BlueTable[heat] = 3;
+            }
+            FrameStep(f, path);
+            EXPECT_EQ(this->PixelAt(f, 5049), this->Pixel(f, heat));
+            EXPECT_NE(this->PixelAt(f, 5049), this->Pixel(f, heat == 200 ? 201 : heat == 10 ? 0 : 254));
+        }
+    }
+}
+
 TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
     for (Path path : test::AvailablePaths()) {
         SCOPED_TRACE(test::PathName(path));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -46,26 +47,39 @@ TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
     EXPECT_NE(Draws(c, 50), Draws(a, 50));
 }
 
-// Both ways of filling a batch (the vector unit's blocks of eight, where the
-// processor has one, and the plain steps), at sizes around those blocks.
+// Batches go to the vector unit in blocks of eight where the processor has
+// one, and to plain steps four at a time for the rest: sizes around those
+// blocks must give the same draws, and leave the same state, as one by one.
 TEST(Generator, BatchesGiveTheSameDrawsAsDrawingOneByOne) {
-    for (bool vector : {false, true}) {
-        for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 23, 24, 100, 200, 257}) {
-            platform::Generator b(17), c(17);
-            std::vector<uint32_t> whole(static_cast<size_t>(n));
-            c.Fill24(whole.data(), n, vector);
-            const std::vector<float> drawn = Draws(b, n);
-            for (int i = 0; i < n; ++i)
-                EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << n << " draw " << i;
-            EXPECT_EQ(c.State(), b.State()) << n << (vector ? " vector" : " plain");
-        }
+    for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 23, 24, 100, 200, 257}) {
+        platform::Generator b(17), c(17);
+        std::vector<uint32_t> whole(static_cast<size_t>(n));
+        c.Fill24(whole.data(), n);
+        const std::vector<float> drawn = Draws(b, n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << n << " draw " << i;
+        EXPECT_EQ(c.State(), b.State()) << n;
     }
 }
 
-TEST(Clock, SecondsSinceMidnightLieWithinADay) {
-    const float t = platform::SecondsSinceMidnight();
-    EXPECT_GE(t, 0.0f);
-    EXPECT_LE(t, 86401.0f);  // a leap second at most
+// Against the C library's own local time: a clock that fails quietly (stuck at
+// 0, or off by a time zone) would seed every run alike.
+TEST(Clock, SecondsSinceMidnightFollowTheLocalTime) {
+    const auto sinceMidnight = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    };
+    const double before = sinceMidnight();
+    const double t = platform::SecondsSinceMidnight();
+    const double after = sinceMidnight();
+    EXPECT_GE(t, 0.0);
+    EXPECT_LT(t, 86401.0);  // a leap second at most
+    if (after >= before) {  // not across midnight
+        EXPECT_GE(t, before - 1.0);
+        EXPECT_LE(t, after + 1.0);
+    }
 }
 
 }  // namespace

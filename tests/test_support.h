@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "fire/fire_field.h"
-#include "platform/bitmap.h"
+#include "fire/surface.h"
 #include "platform/random.h"
 #include "reference/reference.h"
 
 namespace test {
 
-inline platform::BITMAP Surface(int32_t width, int32_t height, int bits) {
-    platform::BITMAP bm{};
+inline fire::BITMAP Surface(int32_t width, int32_t height, int bits) {
+    fire::BITMAP bm{};
     bm.bmWidth = width;
     bm.bmHeight = height;
     bm.bmPlanes = 1;
@@ -23,7 +23,7 @@ inline platform::BITMAP Surface(int32_t width, int32_t height, int bits) {
 }
 
 template <class Format>
-platform::BITMAP OwnSurface() {
+fire::BITMAP OwnSurface() {
     return Surface(fire::kSide, fire::kSide, Format::kBitsPerPixel);
 }
 

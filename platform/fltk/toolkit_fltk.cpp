@@ -30,7 +30,7 @@
 namespace platform {
 namespace {
 
-constexpr int kTextSize = 11;  // the small dialog font of the original layout
+constexpr int kTextSize = 11;  // the small dialog font the 104-pixel layout is drawn for
 
 class TopLevel : public Fl_Window {
 public:
@@ -238,10 +238,10 @@ void EndProgram(int status) {
     _exit(status);
 }
 
-int32_t GetObjectA(ImageHandle image, int32_t size, BITMAP* out) {
+int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
     Entry* e = Find(image);
     if (!e || !e->picture || !out || size <= 0) return 0;
-    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(size), sizeof(BITMAP)));
+    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(size), sizeof(fire::BITMAP)));
     std::memcpy(out, &e->picture->Description(), static_cast<size_t>(n));
     return n;
 }
@@ -256,7 +256,7 @@ uint32_t GetTickCount() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);  // wraps at 2^32, as the counter always has
+    return static_cast<uint32_t>(ms);  // wraps at 2^32, like the Windows counter the loop is written for
 }
 
 std::string FormatNumber(double value) { return FormatFixed2(value, DecimalSeparator()); }

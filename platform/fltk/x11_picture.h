@@ -9,7 +9,7 @@
 #include <FL/Fl_Widget.H>
 #include <cstddef>
 
-#include "platform/bitmap.h"
+#include "fire/surface.h"
 
 namespace platform::fltk {
 
@@ -18,7 +18,7 @@ public:
     // The display must be open. The image starts in the display's black.
     X11Picture(int x, int y, int w, int h);
 
-    const BITMAP& Description() const { return description_; }
+    const fire::BITMAP& Description() const { return description_; }
     // Copies up to the image's size; returns the bytes copied.
     size_t CopyIn(const void* bits, size_t count);
     // Puts the image on the screen now and waits until the server has it.
@@ -35,7 +35,7 @@ private:
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_{};
     bool shared_ = false;
-    BITMAP description_{};
+    fire::BITMAP description_{};
 };
 
 }  // namespace platform::fltk

@@ -1,7 +1,7 @@
-// Time of day and millisecond ticks on POSIX systems.
+// The time of day on POSIX systems.
 #include <ctime>
 
-#include "platform/random.h"
+#include "platform/clock.h"
 
 namespace platform {
 

@@ -27,7 +27,7 @@ struct Control {
     int activations = 0;
     std::function<void()> onActivate, onUnload, onClick;
     std::vector<uint8_t> pixels;  // pictures: the persistent image
-    BITMAP description{};
+    fire::BITMAP description{};
     int repaints = 0;
 };
 

@@ -184,10 +184,10 @@ void MessageBoxInfo(std::string_view text, std::string_view title) {
 
 void EndProgram(int status) { throw scripted::ProgramEnded{status}; }
 
-int32_t GetObjectA(ImageHandle image, int32_t size, BITMAP* out) {
+int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
     auto it = S().controls.find(image);
     if (it == S().controls.end() || it->second.kind != scripted::Kind::Picture || !out) return 0;
-    const int32_t n = std::min<int32_t>(size, sizeof(BITMAP));
+    const int32_t n = std::min<int32_t>(size, sizeof(fire::BITMAP));
     std::memcpy(out, &it->second.description, static_cast<size_t>(n));
     return n;
 }

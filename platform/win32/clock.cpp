@@ -1,13 +1,13 @@
 // Time of day on Windows.
 #include <windows.h>
 
-#include "platform/random.h"
+#include "platform/clock.h"
 
 namespace platform {
 
 float SecondsSinceMidnight() {
     SYSTEMTIME now;
-    GetLocalTime(&now);
+    ::GetLocalTime(&now);
     return static_cast<float>(now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond +
                               now.wMilliseconds / 1000.0);
 }

@@ -18,6 +18,9 @@
 namespace platform {
 namespace {
 
+// The fire's surface record, beside the Windows BITMAP that it is copied from.
+using SurfaceRecord = fire::BITMAP;
+
 constexpr char kWindowClass[] = "FireTopLevel";
 constexpr char kPictureClass[] = "FirePicture";
 
@@ -42,7 +45,7 @@ Entry* EntryOf(HWND hwnd) {
 
 Handle Register(std::unique_ptr<Entry> entry) { return Registry().Add(std::move(entry)); }
 
-HFONT DialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT DialogFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -63,27 +66,27 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         default:
             break;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        HDC dc = ::BeginPaint(hwnd, &paint);
         if (Entry* e = EntryOf(hwnd); e && e->bitmap) {
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, e->bitmap);
+            HDC memory = ::CreateCompatibleDC(dc);
+            HGDIOBJ old = ::SelectObject(memory, e->bitmap);
             RECT r;
-            GetClientRect(hwnd, &r);
-            BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
+            ::GetClientRect(hwnd, &r);
+            ::BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
+            ::SelectObject(memory, old);
+            ::DeleteDC(memory);
         }
-        EndPaint(hwnd, &paint);
+        ::EndPaint(hwnd, &paint);
         return 0;
     }
     if (message == WM_ERASEBKGND) return 1;  // the bitmap covers it all
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 // True for a 16-bit bitmap whose words are 5-5-5 (Wine's, and some display
@@ -94,12 +97,12 @@ bool IsFiveFiveFive(HBITMAP bitmap) {
         DWORD masks[3];
     } info{};
     info.header.biSize = sizeof(BITMAPINFOHEADER);
-    HDC screen = GetDC(nullptr);
+    HDC screen = ::GetDC(nullptr);
     // The first call fills in the format, the second the channel masks.
-    GetDIBits(screen, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ::GetDIBits(screen, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     const bool bitfields = info.header.biCompression == BI_BITFIELDS;
-    if (bitfields) GetDIBits(screen, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    if (bitfields) ::GetDIBits(screen, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
     if (info.header.biBitCount != 16) return false;
     return !bitfields || info.masks[1] == 0x03E0;
 }
@@ -110,18 +113,18 @@ void RegisterClasses() {
     done = true;
     WNDCLASSA top{};
     top.lpfnWndProc = TopLevelProc;
-    top.hInstance = GetModuleHandleA(nullptr);
-    top.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    top.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    top.hInstance = ::GetModuleHandleA(nullptr);
+    top.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    top.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
     top.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     top.lpszClassName = kWindowClass;
-    RegisterClassA(&top);
+    ::RegisterClassA(&top);
     WNDCLASSA picture{};
     picture.lpfnWndProc = PictureProc;
     picture.hInstance = top.hInstance;
     picture.hCursor = top.hCursor;
     picture.lpszClassName = kPictureClass;
-    RegisterClassA(&picture);
+    ::RegisterClassA(&picture);
 }
 
 HWND WindowOf(Handle h) {
@@ -138,10 +141,10 @@ HFONT DialogFontOfHeight(int height) {
     for (const auto& [h, font] : made)
         if (h == height) return font;
     LOGFONTA face{};
-    GetObjectA(DialogFont(), sizeof face, &face);
+    ::GetObjectA(DialogFont(), sizeof face, &face);
     face.lfHeight = -height;
     face.lfWidth = 0;
-    HFONT font = CreateFontIndirectA(&face);
+    HFONT font = ::CreateFontIndirectA(&face);
     made.emplace_back(height, font);
     return font;
 }
@@ -150,40 +153,40 @@ HFONT DialogFontOfHeight(int height) {
 // a long text (a rate in the thousands) is set smaller rather than running past
 // the edge, where nobody could read it.
 void FitLabel(HWND label) {
-    const int length = GetWindowTextLengthA(label);
+    const int length = ::GetWindowTextLengthA(label);
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    GetWindowTextA(label, text.data(), length + 1);
+    ::GetWindowTextA(label, text.data(), length + 1);
     RECT parent{}, mine{};
-    GetClientRect(GetParent(label), &parent);
-    GetWindowRect(label, &mine);
+    ::GetClientRect(::GetParent(label), &parent);
+    ::GetWindowRect(label, &mine);
     POINT origin{mine.left, mine.top};
-    ScreenToClient(GetParent(label), &origin);
+    ::ScreenToClient(::GetParent(label), &origin);
     const int room = parent.right - origin.x - kLabelMargin;
 
-    HDC dc = GetDC(label);
+    HDC dc = ::GetDC(label);
     HFONT font = DialogFont();
-    HGDIOBJ old = SelectObject(dc, font);
+    HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), length, &size);
+    ::GetTextExtentPoint32A(dc, text.c_str(), length, &size);
     TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
+    ::GetTextMetricsA(dc, &metrics);
     for (int height = metrics.tmHeight - 1; size.cx > room && height >= kSmallestText; --height) {
         font = DialogFontOfHeight(height);
-        SelectObject(dc, font);
-        GetTextExtentPoint32A(dc, text.c_str(), length, &size);
+        ::SelectObject(dc, font);
+        ::GetTextExtentPoint32A(dc, text.c_str(), length, &size);
     }
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(label, nullptr, TRUE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    ::SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(label, nullptr, TRUE);
 }
 
 HWND CreateChild(const char* windowClass, Handle window, Rect place, std::string_view caption, DWORD style) {
-    HWND child = CreateWindowExA(0, windowClass, std::string(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
+    HWND child = ::CreateWindowExA(0, windowClass, std::string(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
                                  place.x, place.y, place.width, place.height, WindowOf(window), nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), TRUE);
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), TRUE);
     return child;
 }
 
@@ -206,20 +209,20 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     const DWORD exStyle = style.taskbarButton ? 0 : WS_EX_TOOLWINDOW;
     RECT outer{style.client.x, style.client.y, style.client.x + style.client.width,
                style.client.y + style.client.height};
-    AdjustWindowRectEx(&outer, ws, FALSE, exStyle);
+    ::AdjustWindowRectEx(&outer, ws, FALSE, exStyle);
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
     entry->onUnload = std::move(onUnload);
-    entry->hwnd = CreateWindowExA(exStyle, kWindowClass, style.caption.c_str(), ws, outer.left, outer.top,
+    entry->hwnd = ::CreateWindowExA(exStyle, kWindowClass, style.caption.c_str(), ws, outer.left, outer.top,
                                   outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+                                  ::GetModuleHandleA(nullptr), nullptr);
     // The frame may differ from what AdjustWindowRectEx expects (themes, Wine):
     // correct the outer size until the client area is exactly the one asked for.
     RECT client{};
-    GetClientRect(entry->hwnd, &client);
+    ::GetClientRect(entry->hwnd, &client);
     const int dw = style.client.width - client.right, dh = style.client.height - client.bottom;
     if (dw != 0 || dh != 0) {
-        SetWindowPos(entry->hwnd, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
+        ::SetWindowPos(entry->hwnd, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return Register(std::move(entry));
@@ -244,15 +247,15 @@ Handle CreatePicture(Handle window, Rect place, Colour) {
     auto entry = std::make_unique<Entry>();
     entry->hwnd = CreateChild(kPictureClass, window, place, "", 0);
     // A bitmap in the screen's own format, cleared to the menu-text colour.
-    HDC screen = GetDC(nullptr);
-    entry->bitmap = CreateCompatibleBitmap(screen, place.width, place.height);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, entry->bitmap);
+    HDC screen = ::GetDC(nullptr);
+    entry->bitmap = ::CreateCompatibleBitmap(screen, place.width, place.height);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, entry->bitmap);
     RECT all{0, 0, place.width, place.height};
-    FillRect(memory, &all, GetSysColorBrush(COLOR_MENUTEXT));
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ::FillRect(memory, &all, ::GetSysColorBrush(COLOR_MENUTEXT));
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
     if (IsFiveFiveFive(entry->bitmap))
         entry->converted.resize(static_cast<size_t>(place.width) * static_cast<size_t>(place.height));
     return Register(std::move(entry));
@@ -261,23 +264,23 @@ Handle CreatePicture(Handle window, Rect place, Colour) {
 void SetCaption(Handle control, std::string_view caption) {
     Entry* e = Find(control);
     if (!e) return;
-    SetWindowTextA(e->hwnd, std::string(caption).c_str());
+    ::SetWindowTextA(e->hwnd, std::string(caption).c_str());
     if (e->label) FitLabel(e->hwnd);
 }
 
 void Show(Handle window) {
     Entry* e = Find(window);
     if (!e) return;
-    const bool wasVisible = IsWindowVisible(e->hwnd);
-    ShowWindow(e->hwnd, SW_SHOW);
-    SetForegroundWindow(e->hwnd);
-    SetActiveWindow(e->hwnd);
-    UpdateWindow(e->hwnd);
+    const bool wasVisible = ::IsWindowVisible(e->hwnd);
+    ::ShowWindow(e->hwnd, SW_SHOW);
+    ::SetForegroundWindow(e->hwnd);
+    ::SetActiveWindow(e->hwnd);
+    ::UpdateWindow(e->hwnd);
     if (!wasVisible && e->onActivate) e->onActivate();
 }
 
 void Hide(Handle window) {
-    if (HWND hwnd = WindowOf(window)) ShowWindow(hwnd, SW_HIDE);
+    if (HWND hwnd = WindowOf(window)) ::ShowWindow(hwnd, SW_HIDE);
 }
 
 ImageHandle PictureImage(Handle picture) {
@@ -287,41 +290,41 @@ ImageHandle PictureImage(Handle picture) {
 
 void RepaintNow(Handle picture) {
     if (HWND hwnd = WindowOf(picture)) {
-        InvalidateRect(hwnd, nullptr, FALSE);
-        UpdateWindow(hwnd);
+        ::InvalidateRect(hwnd, nullptr, FALSE);
+        ::UpdateWindow(hwnd);
     }
 }
 
 void PumpEvents() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) EndProgram(static_cast<int>(message.wParam));
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
     }
 }
 
 void RunEventLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
     }
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
-    MessageBoxA(nullptr, std::string(text).c_str(), std::string(title).c_str(), MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxA(nullptr, std::string(text).c_str(), std::string(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-void EndProgram(int status) { ExitProcess(static_cast<UINT>(status)); }
+void EndProgram(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
-int32_t GetObjectA(ImageHandle image, int32_t size, BITMAP* out) {
+int32_t GetObjectA(ImageHandle image, int32_t size, SurfaceRecord* out) {
     Entry* e = Find(image);
     if (!e || !e->bitmap || !out || size <= 0) return 0;
     ::BITMAP bm{};
     if (!::GetObjectA(e->bitmap, sizeof bm, &bm)) return 0;
     // Our record keeps the 24-byte layout with a 32-bit pointer slot.
-    BITMAP record{};
+    SurfaceRecord record{};
     record.bmType = bm.bmType;
     record.bmWidth = bm.bmWidth;
     record.bmHeight = bm.bmHeight;
@@ -354,7 +357,7 @@ uint32_t GetTickCount() { return ::GetTickCount(); }
 
 std::string FormatNumber(double value) {
     char separator[8] = ".";
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
+    ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
     return FormatFixed2(value, separator);
 }
 

@@ -27,7 +27,7 @@ struct InputDraws {
 };
 
 template <class Format>
-void Exercise(const platform::BITMAP& surface, const uint8_t* rest, size_t size) {
+void Exercise(const fire::BITMAP& surface, const uint8_t* rest, size_t size) {
     fire::FireField<Format> field;
     fire::SetUpField(field, surface);
     palette::SetColorArrays(field);
@@ -62,8 +62,8 @@ void Exercise(const platform::BITMAP& surface, const uint8_t* rest, size_t size)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < sizeof(platform::BITMAP) + 1) return 0;
-    platform::BITMAP surface;
+    if (size < sizeof(fire::BITMAP) + 1) return 0;
+    fire::BITMAP surface;
     std::memcpy(&surface, data, sizeof surface);
     const uint8_t depth = data[sizeof surface];
     const uint8_t* rest = data + sizeof surface + 1;

@@ -45,7 +45,7 @@ void CopyPalette(Field& f, const palette::Tables24& t) {
     }
 }
 
-void SetUp(Field& f, const platform::BITMAP& surface) {
+void SetUp(Field& f, const fire::BITMAP& surface) {
     f.Running = 0;
     f.StopRequested = 0;
     f.SourceBuffer = 0;

@@ -1,6 +1,7 @@
 // A plain reference of one frame, written to be read line by line against the
 // description of the fire: cells numbered from 1, every index checked, every
-// conversion rounded and range-checked as the original language does it.
+// conversion rounded half to even and range-checked, so that any step outside
+// an array or a byte's range stops the test instead of passing unnoticed.
 // It is the yardstick for the product's fast paths; it is not in the program.
 #pragma once
 #include <array>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "palette/palette.h"
-#include "platform/bitmap.h"
+#include "fire/surface.h"
 
 namespace reference {
 
@@ -50,7 +51,7 @@ struct Field {
     uint8_t SourceBuffer = 0, TargetBuffer = 0;
     int16_t Running = 0, StopRequested = 0;
     std::vector<uint8_t> FrameBuffer;  // bytes 1 .. count, reached through Frame()
-    platform::BITMAP SurfaceBitmap{};
+    fire::BITMAP SurfaceBitmap{};
 
     uint8_t& Frame(long j);
 };
@@ -59,9 +60,9 @@ struct Field {
 void CopyPalette(Field& field, const palette::Tables16& tables);
 void CopyPalette(Field& field, const palette::Tables24& tables);
 
-// Throws std::overflow_error or std::out_of_range where the original would
-// stop with a run-time error.
-void SetUp(Field& field, const platform::BITMAP& surface);
+// Throws std::overflow_error or std::out_of_range on an index outside its
+// array or a value outside its type's range.
+void SetUp(Field& field, const fire::BITMAP& surface);
 void FrameStep(Field& field);
 void AddHotspots(Field& field, int32_t number, Random& random);
 void AddColdSpots(Field& field, int32_t number, Random& random);

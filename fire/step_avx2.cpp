@@ -1,0 +1,67 @@
+#include <cstring>
+#include <utility>
+
+#include "fire/kernels.h"
+#include "fire/step_paths.h"
+
+#if FIRE_HAVE_X86
+namespace fire::detail {
+namespace {
+
+using Lanes16 = uint16_t __attribute__((vector_size(16)));  // eight pair indices
+
+// The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
+// a pair's index. One by one beats gathering them on the processors measured.
+template <class Format>
+FIRE_AVX2 inline void SixteenPixels(__m128i heats, const typename PixelPairs<Format>::Word* pairs,
+                                    uint8_t* out) {
+    constexpr int kStep = Format::kStepBytes;
+    const __m128i slots = reinterpret_cast<__m128i>(PixelPairs<Format>::Slot(reinterpret_cast<Lanes16>(heats)));
+    auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
+        const auto word = pairs[_mm_extract_epi16(slots, k)];
+        std::memcpy(out + 2 * k * kStep, &word, sizeof word);
+    };
+    [&]<int... k>(std::integer_sequence<int, k...>) FIRE_AVX2 {
+        (put(std::integral_constant<int, k>{}), ...);
+    }(std::make_integer_sequence<int, 8>{});
+}
+
+// Heat and pixels together, 32 cells at a time: the vector unit computes the
+// heat while the pair lookups keep the load and store ports busy.
+template <class Format>
+FIRE_AVX2 void Step(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
+                        const PixelPairs<Format>& pairs, uint8_t* frame) {
+    constexpr int kStep = Format::kStepBytes;
+    const auto* words = pairs.words.data();
+    const __m256i lowest = _mm256_set1_epi8(static_cast<char>(pairs.lowest));
+    const __m256i highest = _mm256_set1_epi8(static_cast<char>(pairs.highest));
+    auto thirtyTwo = [&](int t) FIRE_AVX2 {
+        const __m256i mean = FourCellMean(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
+        const __m256i heat = _mm256_subs_epu8(mean, Load32(cool + t + kRowLength));
+        Store32(dst + t, heat);
+        const __m256i shown = _mm256_min_epu8(_mm256_max_epu8(heat, lowest), highest);
+        SixteenPixels<Format>(_mm256_castsi256_si128(shown), words, frame + t * kStep);
+        SixteenPixels<Format>(_mm256_extracti128_si256(shown, 1), words, frame + (t + 16) * kStep);
+    };
+    for (int t = 0; t + 32 <= kStepCells; t += 32) thirtyTwo(t);
+    // The last 32 again, ending on the last cell: each result depends on the
+    // source buffer alone, so recomputing a few cells gives the same bytes.
+    thirtyTwo(kStepCells - 32);
+}
+
+}  // namespace
+
+// An entry without the AVX2 attribute, so that it can be declared for callers
+// compiled for any x86-64; the caller checks that the processor has AVX2.
+template <class Format>
+void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const PixelPairs<Format>& pairs,
+              uint8_t* frame) {
+    Step<Format>(src, dst, cool, pairs, frame);
+}
+
+template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);
+template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format24>&, uint8_t*);
+template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format32>&, uint8_t*);
+
+}  // namespace fire::detail
+#endif

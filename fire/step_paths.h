@@ -1,0 +1,27 @@
+// The frame step's two ways of computing a frame, chosen by FrameStep. Both
+// write the same bytes: the heat of target cells 1..9799 from the source
+// buffer and the cooling map, and each new heat's pixel into the frame buffer.
+#pragma once
+#include <cstdint>
+
+#include "fire/fire_field.h"
+
+namespace fire::detail {
+
+// Target cell t (0-based storage) is fed by source cells t, t+99, t+101, t+200
+// and cooled by the cooling cell t+100, the cell below it.
+inline constexpr int kBelowLeft = kRowLength - 1;
+inline constexpr int kBelowRight = kRowLength + 1;
+inline constexpr int kTwoBelow = 2 * kRowLength;
+
+// Plain C++: the heat pass, then the pixels two at a time.
+template <class Format>
+void StepPortable(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
+                  const PixelPairs<Format>& pairs, uint8_t* frame);
+
+// Heat and pixels fused, 32 cells at a time; only on processors with AVX2.
+template <class Format>
+void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
+              const PixelPairs<Format>& pairs, uint8_t* frame);
+
+}  // namespace fire::detail
