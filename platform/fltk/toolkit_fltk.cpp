@@ -147,6 +147,9 @@ bool Start() {
         freelocale(user);
     }
     fl_close = "OK";
+    // The program's own X class ("fire", "Fire"), not the toolkit's, so that
+    // taskbars, window rules and the desktop entry know its windows.
+    Fl_Window::default_xclass("fire");
     return true;
 }
 
