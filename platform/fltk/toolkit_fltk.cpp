@@ -3,6 +3,7 @@
 // as the event pump, and a monotonic millisecond counter.
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <time.h>
 
 #include <FL/Fl.H>
@@ -12,6 +13,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>
 #include <algorithm>
 #include <cstdio>
@@ -32,10 +34,23 @@ namespace {
 
 constexpr int kTextSize = 11;  // the small dialog font the 104-pixel layout is drawn for
 
+// What a window manager may offer for a window, in the Motif hints that
+// window managers read: a fixed window can be moved and closed only, so it
+// gets neither a resize border nor minimise and maximise buttons.
+struct MotifHints {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr unsigned long kMotifMove = 4, kMotifClose = 32;
+constexpr unsigned long kMotifBorder = 2, kMotifTitle = 8, kMotifMenu = 16;
+
 class TopLevel : public Fl_Window {
 public:
     TopLevel(const WindowStyle& style, std::function<void()> onActivate, std::function<void()> onUnload)
         : Fl_Window(style.client.x, style.client.y, style.client.width, style.client.height),
+          fixed_(style.border && !style.resizable && !style.minMaxButtons),
           onActivate_(std::move(onActivate)), onUnload_(std::move(onUnload)) {
         copy_label(style.caption.c_str());
         end();
@@ -57,8 +72,50 @@ public:
     }
     void Activate() { onActivate_(); }
 
+    using Fl_Window::show;
+    void show() override {
+        const bool first = !shown();
+        Fl_Window::show();
+        if (first && fixed_) SetFixedHints();
+    }
+
+    // Widens the window to `width` (never narrower), keeping a fixed window fixed.
+    void Widen(int width) {
+        if (width <= w()) return;
+        if (fixed_) size_range(width, h(), width, h());
+        size(width, h());
+        if (fixed_ && shown()) SetFixedHints();
+    }
+
 private:
+    // FLTK's own hints for a fixed size mark every function but resize and
+    // maximise, which some window managers (openbox among them) read as all
+    // functions; these name the allowed ones instead.
+    void SetFixedHints() {
+        Display* display = fl_display;
+        const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+        const MotifHints hints{kMotifFunctions | kMotifDecorations, kMotifMove | kMotifClose,
+                               kMotifBorder | kMotifTitle | kMotifMenu, 0, 0};
+        XChangeProperty(display, fl_xid(this), motif, motif, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&hints), 5);
+    }
+
+    bool fixed_;
     std::function<void()> onActivate_, onUnload_;
+};
+
+// A push button that Enter presses too, as Space does, while it has the focus.
+class PushButton : public Fl_Button {
+public:
+    using Fl_Button::Fl_Button;
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && Fl::focus() == this &&
+            (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+            do_callback();
+            return 1;
+        }
+        return Fl_Button::handle(event);
+    }
 };
 
 struct Entry {
@@ -88,14 +145,16 @@ Widget* AddTo(Handle window, Widget* widget) {
     return widget;
 }
 
-constexpr int kSmallestText = 7;
+// Below this the digits of a rate are hard to tell apart at 1:1.
+constexpr int kSmallestText = 10;
 constexpr int kLabelMargin = 4;  // what the box keeps free around its text
 
 // A label takes the size of its text. The windows are only 104 pixels wide, so
-// a long text (a rate in the tens of thousands) is set smaller rather than
-// running past the edge, where nobody could read it.
+// a long text (a rate in the tens of thousands) is first set a little smaller;
+// if it still does not fit, the window widens to show it whole: the rate is
+// the result the user ran the fire for, so it must stay readable.
 void FitLabel(Fl_Widget* label) {
-    Fl_Window* win = label->window();
+    auto* win = static_cast<TopLevel*>(label->window());
     const int room = win ? win->w() - label->x() - kLabelMargin : 1 << 20;
     int w = 0, h = 0;
     for (int size = kTextSize; size >= kSmallestText; --size) {
@@ -105,13 +164,50 @@ void FitLabel(Fl_Widget* label) {
         fl_measure(label->label(), w, h, 0);
         if (w <= room) break;
     }
-    if (win) win->damage(FL_DAMAGE_ALL, label->x(), label->y(), label->w(), label->h());
+    if (win) {
+        win->damage(FL_DAMAGE_ALL, label->x(), label->y(), label->w(), label->h());
+        win->Widen(label->x() + w + kLabelMargin);
+    }
     label->size(w + kLabelMargin, h);
     label->redraw();
 }
 
 int LostDisplay(Display*) {
     std::fputs("fire: lost the connection to the X display; ending.\n", stderr);
+    _exit(1);
+}
+
+bool IsOurWindow(XID id) {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (fl_xid(w) == id) return true;
+    return false;
+}
+
+// A protocol error is reported in one line. Our window gone (destroyed by
+// another client) ends the program as a lost display does; anything else is
+// reported and the program goes on, as the error concerns one request only.
+int ProtocolError(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && IsOurWindow(error->resourceid)) {
+        std::fputs("fire: the window was destroyed by another program; ending.\n", stderr);
+        _exit(1);
+    }
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "fire: X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
+                 error->minor_code, error->resourceid);
+    return 0;
+}
+
+// A display that accepts the connection and never answers would hold
+// XOpenDisplay for ever: the connection gets this long, then the program ends
+// with the message for an unreachable display.
+constexpr unsigned kConnectSeconds = 5;
+char unreachableMessage[512];
+size_t unreachableLength = 0;
+
+void UnreachableDisplay(int) {
+    ssize_t written = ::write(STDERR_FILENO, unreachableMessage, unreachableLength);
+    (void)written;
     _exit(1);
 }
 
@@ -123,16 +219,25 @@ std::string& DecimalSeparator() {
 }  // namespace
 
 bool Start() {
+    const int n = std::snprintf(unreachableMessage, sizeof unreachableMessage,
+                                "fire: cannot open the X display \"%s\". Run it from a desktop session, or set "
+                                "DISPLAY to a running X server (for example DISPLAY=:0).\n",
+                                XDisplayName(nullptr));
+    unreachableLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof unreachableMessage - 1);
+    struct sigaction timeout{};
+    timeout.sa_handler = UnreachableDisplay;
+    ::sigaction(SIGALRM, &timeout, nullptr);
+    ::alarm(kConnectSeconds);
     Display* display = XOpenDisplay(nullptr);
+    ::alarm(0);
+    ::signal(SIGALRM, SIG_DFL);
     if (!display) {
-        std::fprintf(stderr,
-                     "fire: cannot open the X display \"%s\". Run it from a desktop session, or set "
-                     "DISPLAY to a running X server (for example DISPLAY=:0).\n",
-                     XDisplayName(nullptr));
+        std::fputs(unreachableMessage, stderr);
         return false;
     }
     fl_open_display(display);
     XSetIOErrorHandler(LostDisplay);
+    XSetErrorHandler(ProtocolError);
     if (fl_visual->c_class != TrueColor) {
         // Xft's XRender path draws text as solid boxes on colormapped displays,
         // which is where the depth message is shown: draw glyphs without it.
@@ -164,7 +269,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
 Handle CreateButton(Handle window, Rect place, std::string_view caption, std::function<void()> onClick) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
-    auto* button = AddTo(window, new Fl_Button(place.x, place.y, place.width, place.height));
+    auto* button = AddTo(window, new PushButton(place.x, place.y, place.width, place.height));
     button->copy_label(std::string(caption).c_str());
     button->labelsize(kTextSize);
     entry->onClick = std::move(onClick);

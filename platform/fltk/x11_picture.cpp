@@ -41,6 +41,37 @@ X11Picture::X11Picture(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     description_.bmWidthBytes = image_->bytes_per_line;
     description_.bmPlanes = 1;
     description_.bmBitsPixel = static_cast<int16_t>(image_->bits_per_pixel);
+    PrepareConversion(visual);
+}
+
+void X11Picture::PrepareConversion(const Visual* visual) {
+    const int bits = image_->bits_per_pixel;
+    if (bits != 24 && bits != 32) return;  // 16-bit words are written as they stand
+    const unsigned long masks[3] = {visual->blue_mask, visual->green_mask, visual->red_mask};
+    if (masks[0] == 0xff && masks[1] == 0xff00 && masks[2] == 0xff0000) return;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned long mask = masks[c];
+        if (mask == 0) return;  // not a true-colour visual: nothing to map onto
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long top = mask >> shift;  // the channel's largest value
+        for (uint32_t v = 0; v < 256; ++v)
+            channel_[static_cast<size_t>(c)][v] = static_cast<uint32_t>(((v * top + 127) / 255) << shift);
+    }
+    convert_ = true;
+}
+
+size_t X11Picture::CopyConverted(const uint8_t* bits, size_t count) {
+    const size_t step = static_cast<size_t>(image_->bits_per_pixel / 8);
+    const size_t size = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(image_->height);
+    const size_t pixels = std::min(count, size) / step;
+    auto* out = reinterpret_cast<uint8_t*>(image_->data);
+    for (size_t p = 0; p < pixels; ++p) {
+        const uint8_t* in = bits + p * step;  // blue, green, red (, unused)
+        const uint32_t word = channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
+        std::memcpy(out + p * step, &word, step);  // little-endian, as the image is
+    }
+    return pixels * step;
 }
 
 bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
@@ -77,6 +108,8 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
 }
 
 size_t X11Picture::CopyIn(const void* bits, size_t count) {
+    AwaitServer();
+    if (convert_) return CopyConverted(static_cast<const uint8_t*>(bits), count);
     const size_t size = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(image_->height);
     const size_t n = std::min(count, size);
     std::memcpy(image_->data, bits, n);
@@ -93,7 +126,18 @@ void X11Picture::PutImage() {
     }
 }
 
-void X11Picture::draw() { PutImage(); }
+void X11Picture::AwaitServer() {
+    if (!serverMayRead_) return;
+    XSync(fl_display, False);
+    serverMayRead_ = false;
+}
+
+// A redraw (an expose, say) puts the image without waiting; the next copy into
+// a shared image waits for the server first.
+void X11Picture::draw() {
+    PutImage();
+    serverMayRead_ = shared_;
+}
 
 void X11Picture::RepaintNow() {
     Fl_Window* win = window();
@@ -103,6 +147,7 @@ void X11Picture::RepaintNow() {
     // The round trip: the server has drawn the frame (and is done reading the
     // shared memory) before the next frame is written into it.
     XSync(fl_display, False);
+    serverMayRead_ = false;
 }
 
 }  // namespace platform::fltk

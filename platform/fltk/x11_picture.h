@@ -2,12 +2,17 @@
 // visual and pixmap format, shared with the server through MIT-SHM where it
 // offers that and sent with XPutImage where not. FLTK has no image class in
 // the display's native format, so this one widget is written on Xlib.
+// The fire's 24- and 32-bit pixels are 8-8-8; on a display whose channels lie
+// otherwise (10-10-10, or blue and red swapped) the picture converts each
+// pixel as it is copied in, so that the colours are the fire's own.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include <FL/Fl_Widget.H>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "fire/surface.h"
 
@@ -31,11 +36,20 @@ protected:
 private:
     bool TryShared(Display* display, Visual* visual, int depth);
     void PutImage();
+    // Before the image is written: a shared image that the server may still
+    // be reading is waited for.
+    void AwaitServer();
+    void PrepareConversion(const Visual* visual);
+    size_t CopyConverted(const uint8_t* bits, size_t count);
 
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_{};
     bool shared_ = false;
+    bool serverMayRead_ = false;  // a put of the shared image not yet waited for
     fire::BITMAP description_{};
+    // Each 8-bit channel's value in the display's pixel, when that is not 8-8-8.
+    bool convert_ = false;
+    std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red
 };
 
 }  // namespace platform::fltk

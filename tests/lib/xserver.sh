@@ -17,10 +17,12 @@ poll() {
   done
 }
 
-# start_x DEPTH: an Xvfb of that depth; sets DISPLAY.
+# start_x DEPTH [PREFIX...]: an Xvfb of that depth, started under PREFIX (for
+# example taskset -c 3) when given; sets DISPLAY.
 start_x() {
+  local depth=$1; shift
   rm -f "$xvfb_dir/display"
-  Xvfb -displayfd 3 -screen 0 640x480x"$1" -nolisten tcp 3>"$xvfb_dir/display" >/dev/null 2>&1 &
+  "$@" Xvfb -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp 3>"$xvfb_dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   poll 60 test -s "$xvfb_dir/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$xvfb_dir/display")"

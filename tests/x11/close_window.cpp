@@ -1,14 +1,18 @@
 // Asks a window to close the way a window manager does when its close button
 // is pressed: a WM_DELETE_WINDOW message. The test X server runs no window
-// manager, so the tests send it themselves. Usage: close_window WINDOW-ID
+// manager, so the tests send it themselves. With --destroy it destroys the
+// window instead, as a misbehaving client could.
+// Usage: close_window [--destroy] WINDOW-ID
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: close_window WINDOW-ID\n");
+    const bool destroy = argc == 3 && std::strcmp(argv[1], "--destroy") == 0;
+    if (argc != 2 && !destroy) {
+        std::fprintf(stderr, "usage: close_window [--destroy] WINDOW-ID\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -16,7 +20,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "close_window: cannot open the display\n");
         return 1;
     }
-    const Window window = std::strtoul(argv[1], nullptr, 0);
+    const Window window = std::strtoul(argv[argc - 1], nullptr, 0);
+    if (destroy) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The real program on a real X server (Xvfb) at one depth, driven as a person
-# would: xdotool clicks, ImageMagick screenshots, OCR for the rate label.
-#   window_test.sh BUILD-DIR DEPTH SHOT-DIR
+# The real program on a real X server (Xvfb) at one X depth, driven as a person
+# would: xdotool clicks and keys, ImageMagick screenshots, OCR for the rate.
+#   window_test.sh BUILD-DIR X-DEPTH FORMAT SHOT-DIR
+# FORMAT is the pixel format the window must run (16 or 32; at X depths 24
+# and 30 the server stores 32 bits a pixel), or "message" for the depth message.
 # Every wait polls with a generous bound; nothing relies on a fixed sleep.
 set -euo pipefail
-build=$1 depth=$2 shots=$3
+build=$1 depth=$2 format=$3 shots=$4
 fire=$build/fire
 helpers=$build/tests/x11
 
@@ -17,7 +19,7 @@ done
 
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-fail_context="depth $depth"
+fail_context="X depth $depth, $format"
 work=$(mktemp -d)
 cleanup() {
   stop_fire
@@ -32,7 +34,7 @@ start_x "$depth"
 fire_pid=$!
 
 
-if (( depth < 16 )); then
+if [[ "$format" == message ]]; then
   poll 60 has_window "Invalid Colormode" || fail "no message box"
   box=$(window_named "Invalid Colormode")
   has_window Fire && fail "a fire window opened at depth $depth"
@@ -53,6 +55,9 @@ fi
 poll 60 has_window Fire || fail "no fire window: $(cat "$work/fire.err")"
 has_window "Invalid Colormode" && fail "a message box appeared"
 win=$(window_named Fire)
+# The program's own class, for taskbars, window rules and its desktop entry.
+[[ "$(xprop -id "$win" WM_CLASS)" == 'WM_CLASS(STRING) = "fire", "Fire"' ]] ||
+  fail "window class: $(xprop -id "$win" WM_CLASS)"
 # Clicks land only once the window is on the screen with its button drawn.
 button_drawn() {
   xwininfo -id "$win" 2>/dev/null | grep -q IsViewable || return 1
@@ -65,19 +70,40 @@ poll 60 button_drawn || fail "the window was not drawn"
 
 label_reads_rate() {
   import -window "$win" "$work/label.png" 2>/dev/null || return 1
-  reads_rate "$work/label.png" 56x17+48+104 '#c0c0c0'
+  local width
+  width=$(identify -format '%w' "$work/label.png")  # the window widens for a long rate
+  reads_rate "$work/label.png" "$((width - 48))x17+48+104" '#c0c0c0'
 }
 fire_shown() {
   import -window "$win" "$work/shot.png" 2>/dev/null || return 1
-  convert "$work/shot.png" -crop 100x100+0+0 +repage txt:- | "$helpers/picture_check" "$depth" >"$work/check.txt" 2>&1
+  convert "$work/shot.png" -crop 100x100+0+0 +repage txt:- | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
 }
+# The picture changes between two looks: the fire is running.
+picture_moves() {
+  import -window "$win" -crop 100x100+0+0 "$work/a.png" 2>/dev/null || return 1
+  sleep 0.2
+  import -window "$win" -crop 100x100+0+0 "$work/b.png" 2>/dev/null || return 1
+  [[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ]]
+}
+picture_still() { ! picture_moves; }
 
 click_button() { xdotool mousemove --window "$win" 20 112 click 1; }
 
 start_stop_and_read_rate
-cp "$work/shot.png" "$shots/fire-depth$depth.png"
-import -window "$win" "$shots/fire-stopped-depth$depth.png"
+cp "$work/shot.png" "$shots/fire-$format-depth$depth.png"
+import -window "$win" "$shots/fire-stopped-$format-depth$depth.png"
+
+# The keyboard alone: the focused button takes Space and Enter alike.
+xdotool windowfocus --sync "$win"
+for keys in "space Return" "Return space"; do
+  read -r start stop <<<"$keys"
+  xdotool key --window "$win" "$start"
+  poll 30 picture_moves || fail "$start did not start the fire"
+  xdotool key --window "$win" "$stop"
+  poll 30 picture_still || fail "$stop did not stop the fire"
+  poll 10 label_reads_rate || fail "no rate after a run from the keyboard"
+done
 
 "$helpers/close_window" "$win"
 finish
-echo "depth $depth: fire shown, rate written, program ended with status 0"
+echo "depth $depth, $format-bit window: fire shown, rate written, keyboard runs, program ended with status 0"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Displays that misbehave: another client destroys the fire window while it
+# runs, and a DISPLAY that accepts the connection and never answers. Either
+# way the program ends by itself, in bounded time, with a one-line message of
+# its own and status 1, never Xlib's error dump.
+#   hostile_display_test.sh BUILD-DIR
+set -euo pipefail
+build=$1
+helpers=$build/tests/x11
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
+done
+# shellcheck source=../lib/xserver.sh
+source "$(dirname "$0")/../lib/xserver.sh"
+work=$(mktemp -d)
+silent_pid=""
+cleanup() {
+  [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true
+  [[ -n "$silent_pid" ]] && kill "$silent_pid" 2>/dev/null || true
+  xserver_done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ended_with SECONDS MESSAGE: the program ends within SECONDS with status 1 and
+# exactly one line on stderr, which contains MESSAGE.
+ended_with() {
+  poll "$1" not_running || fail "the program did not end within $1 s"
+  local status=0
+  wait "$fire_pid" || status=$?
+  fire_pid=""
+  (( status == 1 )) || fail "status $status, stderr: $(cat "$work/err")"
+  [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line on stderr: $(cat "$work/err")"
+  grep -q "$2" "$work/err" || fail "no clear message: $(cat "$work/err")"
+  grep -q "X Error of failed request" "$work/err" && fail "Xlib's error dump: $(cat "$work/err")"
+  echo "$fail_context: $(cat "$work/err")"
+}
+
+fail_context="window destroyed while running"
+start_x 24
+"$build/fire" 2>"$work/err" &
+fire_pid=$!
+poll 60 has_window Fire || fail "no fire window"
+win=$(window_named Fire)
+poll 60 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
+xdotool mousemove --window "$win" 20 112 click 1  # Start: the loop is running
+poll 30 sh -c "import -window $win -crop 10x10+45+80 txt:- | grep -qv '#000000'" || fail "the fire did not start"
+"$helpers/close_window" --destroy "$win"
+ended_with 30 "the window was destroyed"
+stop_x
+
+fail_context="display that never answers"
+"$helpers/silent_server" >"$work/silent" &
+silent_pid=$!
+poll 30 test -s "$work/silent" || fail "the silent server did not start"
+DISPLAY=$(cat "$work/silent") "$build/fire" 2>"$work/err" &
+fire_pid=$!
+ended_with 30 "cannot open the X display"

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The windows under real window managers, which publish what they let the user
+# do with each window in _NET_WM_ALLOWED_ACTIONS: the fixed 16- and 32-bit
+# windows may be moved and closed but neither resized, minimised nor
+# maximised; the 24-bit window may be all of these. icewm follows every hint;
+# openbox by its own design never lets a program take minimise away, so there
+# only resizing and maximising are checked.
+#   window_manager_test.sh BUILD-DIR
+set -euo pipefail
+build=$1
+helpers=$build/tests/x11
+for tool in Xvfb xdotool xprop openbox icewm; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"; exit 77; }
+done
+# shellcheck source=../lib/xserver.sh
+source "$(dirname "$0")/../lib/xserver.sh"
+work=$(mktemp -d)
+wm_pid=""
+cleanup() {
+  stop_fire
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+  xserver_done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_x 24
+allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
+managed() { allowed "$1" | grep -q _NET_WM_ACTION_CLOSE; }
+fixed="MOVE CLOSE|RESIZE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT"
+sizable="MOVE CLOSE RESIZE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT|"
+
+# window manager, window, program; then the actions that must be there and
+# those that must not.
+cases=(
+  "icewm|32-bit|$build/fire|$fixed"
+  "icewm|16-bit|$helpers/show_window 16|$fixed"
+  "icewm|24-bit|$helpers/show_window 24|$sizable"
+  "openbox|32-bit|$build/fire|MOVE CLOSE|RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT"
+  "openbox|24-bit|$helpers/show_window 24|$sizable"
+)
+running_wm=""
+for case in "${cases[@]}"; do
+  IFS='|' read -r wm name program present absent <<<"$case"
+  fail_context="$name window under $wm"
+  if [[ "$wm" != "$running_wm" ]]; then
+    [[ -n "$wm_pid" ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
+    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
+    case $wm in
+      openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+      icewm) icewm >/dev/null 2>&1 & ;;
+    esac
+    wm_pid=$!
+    running_wm=$wm
+    poll 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$wm did not start"
+  fi
+  $program >/dev/null 2>"$work/err" &
+  fire_pid=$!
+  poll 60 has_window Fire || fail "no window: $(cat "$work/err")"
+  win=$(window_named Fire)
+  poll 30 managed "$win" || fail "$wm did not manage the window"
+  # The window manager may settle its view of the hints after mapping.
+  sleep 0.5
+  actions=$(allowed "$win")
+  for action in $present; do
+    [[ "$actions" == *"_NET_WM_ACTION_$action,"* || "$actions" == *"_NET_WM_ACTION_$action" ]] ||
+      fail "$action is not allowed: $actions"
+  done
+  for action in $absent; do
+    [[ "$actions" == *"_NET_WM_ACTION_$action,"* || "$actions" == *"_NET_WM_ACTION_$action" ]] &&
+      fail "$action is allowed: $actions"
+  done
+  echo "$fail_context: ${actions#*= }"
+  stop_fire
+  wait "$fire_pid" 2>/dev/null || true
+  fire_pid=""
+  poll 30 sh -c '! xdotool search --name "^Fire\$" >/dev/null 2>&1' || fail "the window stayed"
+done
