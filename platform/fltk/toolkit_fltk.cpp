@@ -34,6 +34,12 @@ namespace {
 
 constexpr int kTextSize = 11;  // the small dialog font the 104-pixel layout is drawn for
 
+[[noreturn]] void WindowDestroyed() {
+    std::fputs("fire: the window was destroyed by another program; ending.\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 // What a window manager may offer for a window, in the Motif hints that
 // window managers read: a fixed window can be moved and closed only, so it
 // gets neither a resize border nor minimise and maximise buttons.
@@ -67,6 +73,9 @@ public:
         callback([](Fl_Widget* w, void*) {
             // Escape closes FLTK windows by default; here only a real close does.
             if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+            // FLTK reports a window destroyed by another program as a close;
+            // that is no user's close, and ends the program as a lost display does.
+            if (fl_xevent && fl_xevent->type == DestroyNotify) WindowDestroyed();
             static_cast<TopLevel*>(w)->onUnload_();
         });
     }
@@ -187,10 +196,8 @@ bool IsOurWindow(XID id) {
 // another client) ends the program as a lost display does; anything else is
 // reported and the program goes on, as the error concerns one request only.
 int ProtocolError(Display* display, XErrorEvent* error) {
-    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && IsOurWindow(error->resourceid)) {
-        std::fputs("fire: the window was destroyed by another program; ending.\n", stderr);
-        _exit(1);
-    }
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && IsOurWindow(error->resourceid))
+        WindowDestroyed();
     char text[160] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "fire: X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
@@ -331,7 +338,12 @@ void RepaintNow(Handle picture) {
 
 void PumpEvents() { Fl::check(); }
 
-void RunEventLoop() { Fl::run(); }
+void RunEventLoop() {
+    Fl::run();
+    // The program ends from its handlers; the loop returns only when every
+    // window is gone without being closed, destroyed by another program.
+    WindowDestroyed();
+}
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
     fl_message_title(std::string(title).c_str());

@@ -36,18 +36,24 @@ ended_with() {
   echo "$fail_context: $(cat "$work/err")"
 }
 
-fail_context="window destroyed while running"
-start_x 24
-"$build/fire" 2>"$work/err" &
-fire_pid=$!
-poll 60 has_window Fire || fail "no fire window"
-win=$(window_named Fire)
-poll 60 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
-xdotool mousemove --window "$win" 20 112 click 1  # Start: the loop is running
-poll 30 sh -c "import -window $win -crop 10x10+45+80 txt:- | grep -qv '#000000'" || fail "the fire did not start"
-"$helpers/close_window" --destroy "$win"
-ended_with 30 "the window was destroyed"
-stop_x
+# Destroyed while idle and while the fire runs: the same end either way.
+for when in idle running; do
+  fail_context="window destroyed while $when"
+  start_x 24
+  "$build/fire" 2>"$work/err" &
+  fire_pid=$!
+  poll 60 has_window Fire || fail "no fire window"
+  win=$(window_named Fire)
+  poll 60 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
+  if [[ $when == running ]]; then
+    xdotool mousemove --window "$win" 20 112 click 1  # Start
+    lit() { [[ $(convert "x:$win" -crop 100x100+0+0 -format '%[fx:maxima]' info: 2>/dev/null) != 0 ]]; }
+    poll 30 lit || fail "the fire did not start"
+  fi
+  "$helpers/close_window" --destroy "$win"
+  ended_with 30 "the window was destroyed"
+  stop_x
+done
 
 fail_context="display that never answers"
 "$helpers/silent_server" >"$work/silent" &
