@@ -243,6 +243,9 @@ bool Start() {
         return false;
     }
     fl_open_display(display);
+    // A server that goes away mid-write must reach the I/O error handler
+    // (its message, status 1), not end the process by SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(ProtocolError);
     if (fl_visual->c_class != TrueColor) {
