@@ -144,6 +144,9 @@ private:
             platform::PumpEvents();
             ++frames;
         } while (field_.StopRequested == fire::kFalse);
+        // The rate counts the frames that reached the screen, within the time
+        // they took to get there.
+        platform::AwaitRepaints(Picture1);
         const uint32_t endTick = platform::GetTickCount();
         double rate = 0;
         platform::SetCaption(Label1, FrameRate(frames, startTick, endTick, rate)

@@ -1,6 +1,7 @@
 // Frames per second of the real animation loop on the FLTK backend, against
-// the bare loop of the same backend (the same copy, repaint and pump of a
-// constant frame, no simulation). Needs an X display; script/bench starts one.
+// the bare loop of the same backend (the same copy, repaint, pump and final
+// wait of a constant frame, no simulation). Needs an X display; script/bench
+// starts one.
 // Prints: loopNN: <fps> fps, bare <fps> fps, ratio <r>
 #include <FL/Fl.H>
 
@@ -48,6 +49,7 @@ bool Drive(app::FireWindowBase* base, double& realFps, double& bareFps) {
             platform::RepaintNow(window->Picture1);
             platform::PumpEvents();
         }
+        platform::AwaitRepaints(window->Picture1);  // as the real loop does before its end tick
         bareFps = std::max(bareFps, kFrames / std::chrono::duration<double>(Clock::now() - start).count());
     }
     return true;

@@ -53,8 +53,12 @@ void Show(Handle window);
 void Hide(Handle window);
 
 ImageHandle PictureImage(Handle picture);
-// Puts the picture's image on the screen before returning.
+// Puts the picture's image on the screen. It may return while the display
+// still copies it (one frame in flight), but only once the previous repaint
+// has reached the screen; the image may be written again at once.
 void RepaintNow(Handle picture);
+// Returns once every repaint of the picture so far has reached the screen.
+void AwaitRepaints(Handle picture);
 
 // Runs all pending window events and returns.
 void PumpEvents();

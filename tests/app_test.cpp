@@ -112,6 +112,16 @@ TYPED_TEST(FireWindowTest, StopInTheFirstFrameRatesOneFrame) {
     EXPECT_EQ(this->window->Field().StopRequested, fire::kFalse);
 }
 
+// Frames may still be on their way to the screen when Stop is seen: the run
+// ends when the last of them has arrived, and only then is the end tick read.
+TYPED_TEST(FireWindowTest, TheRunLastsUntilItsLastFrameReachedTheScreen) {
+    scripted::SetAwaitTime(5);
+    this->Run(10, 10);
+    EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 10);
+    EXPECT_EQ(scripted::Get(this->window->Picture1).awaits, 1);
+    EXPECT_EQ(this->Label(), "95.24 FPS");  // 10 frames in 105 ms, not 100
+}
+
 TYPED_TEST(FireWindowTest, TwoClicksInOnePumpStopOnceAndStartNothing) {
     scripted::SetClock(0, 10);
     scripted::QueueClick(this->window->Command1, 2);

@@ -339,6 +339,10 @@ void RepaintNow(Handle picture) {
     if (Entry* e = Find(picture); e && e->picture) e->picture->RepaintNow();
 }
 
+void AwaitRepaints(Handle picture) {
+    if (Entry* e = Find(picture); e && e->picture) e->picture->AwaitRepaints();
+}
+
 void PumpEvents() { Fl::check(); }
 
 void RunEventLoop() {

@@ -1,11 +1,14 @@
 #include "platform/fltk/x11_picture.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <FL/Fl.H>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,32 +23,40 @@ int NoteAttachRefusal(Display*, XErrorEvent*) {
 
 }  // namespace
 
+// A shared put that no completion answers (it failed) is waited for this long
+// before a round trip makes sure that the server is done with the image.
+constexpr int kCompletionWaitMs = 250;
+
 X11Picture::X11Picture(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     Display* display = fl_display;
     Visual* visual = fl_visual->visual;
     const int depth = fl_visual->depth;
     if (!TryShared(display, visual, depth)) {
-        image_ = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                              static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
-        image_->data = static_cast<char*>(std::calloc(static_cast<size_t>(image_->bytes_per_line),
-                                                      static_cast<size_t>(h)));
+        XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                     static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+        image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line),
+                                                     static_cast<size_t>(h)));
         // Our pixels are little-endian words; Xlib reorders them for a server
         // that wants the other order.
-        image_->byte_order = LSBFirst;
+        image->byte_order = LSBFirst;
+        images_[0].image = image;
     }
     const unsigned long black = BlackPixel(display, DefaultScreen(display));
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) XPutPixel(image_, col, row, black);
+    for (const Image& image : images_) {
+        if (!image.image) continue;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) XPutPixel(image.image, col, row, black);
+    }
     description_.bmWidth = w;
     description_.bmHeight = h;
-    description_.bmWidthBytes = image_->bytes_per_line;
+    description_.bmWidthBytes = images_[0].image->bytes_per_line;
     description_.bmPlanes = 1;
-    description_.bmBitsPixel = static_cast<int16_t>(image_->bits_per_pixel);
+    description_.bmBitsPixel = static_cast<int16_t>(images_[0].image->bits_per_pixel);
     PrepareConversion(visual);
 }
 
 void X11Picture::PrepareConversion(const Visual* visual) {
-    const int bits = image_->bits_per_pixel;
+    const int bits = images_[0].image->bits_per_pixel;
     if (bits != 24 && bits != 32) return;  // 16-bit words are written as they stand
     const unsigned long masks[3] = {visual->blue_mask, visual->green_mask, visual->red_mask};
     if (masks[0] == 0xff && masks[1] == 0xff00 && masks[2] == 0xff0000) return;
@@ -62,10 +73,11 @@ void X11Picture::PrepareConversion(const Visual* visual) {
 }
 
 size_t X11Picture::CopyConverted(const uint8_t* bits, size_t count) {
-    const size_t step = static_cast<size_t>(image_->bits_per_pixel / 8);
-    const size_t size = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(image_->height);
+    XImage* image = images_[static_cast<size_t>(back_)].image;
+    const size_t step = static_cast<size_t>(image->bits_per_pixel / 8);
+    const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
     const size_t pixels = std::min(count, size) / step;
-    auto* out = reinterpret_cast<uint8_t*>(image_->data);
+    auto* out = reinterpret_cast<uint8_t*>(image->data);
     for (size_t p = 0; p < pixels; ++p) {
         const uint8_t* in = bits + p * step;  // blue, green, red (, unused)
         const uint32_t word = channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
@@ -78,76 +90,137 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
     // A shared image is in the server's byte order, so it is used only where
     // that order is ours.
     if (!XShmQueryExtension(display) || ImageByteOrder(display) != LSBFirst) return false;
+    if (!MakeShared(display, visual, depth, images_[0])) return false;
+    if (!MakeShared(display, visual, depth, images_[1])) {
+        XShmDetach(display, &images_[0].segment);
+        XSync(display, False);
+        shmdt(images_[0].segment.shmaddr);
+        images_[0].image->data = nullptr;
+        XDestroyImage(images_[0].image);
+        images_[0] = {};
+        return false;
+    }
+    shared_ = true;
+    completionType_ = XShmGetEventBase(display) + ShmCompletion;
+    Fl::add_system_handler(NoteCompletion, this);
+    return true;
+}
+
+bool X11Picture::MakeShared(Display* display, Visual* visual, int depth, Image& out) {
+    XShmSegmentInfo& segment = out.segment;
     XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                    &segment_, static_cast<unsigned>(w()), static_cast<unsigned>(h()));
+                                    &segment, static_cast<unsigned>(w()), static_cast<unsigned>(h()));
     if (!image) return false;
-    segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h()),
-                            IPC_CREAT | 0600);
-    if (segment_.shmid < 0) {
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h()),
+                           IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
         XDestroyImage(image);
         return false;
     }
-    segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-    segment_.readOnly = False;
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = False;
     // A server on another machine refuses to attach: note it and fall back.
     attachRefused = false;
     XErrorHandler previous = XSetErrorHandler(NoteAttachRefusal);
-    const Status attached = segment_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment_);
+    const Status attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
     XSync(display, False);
     XSetErrorHandler(previous);
-    shmctl(segment_.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+    shmctl(segment.shmid, IPC_RMID, nullptr);  // freed once both sides detach
     if (!attached || attachRefused) {
-        if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+        if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
         image->data = nullptr;
         XDestroyImage(image);
         return false;
     }
-    image_ = image;
-    shared_ = true;
+    out.image = image;
     return true;
 }
 
+int X11Picture::NoteCompletion(void* event, void* picture) {
+    const auto* e = static_cast<const XEvent*>(event);
+    auto* self = static_cast<X11Picture*>(picture);
+    if (e->type != self->completionType_) return 0;
+    const auto* done = reinterpret_cast<const XShmCompletionEvent*>(e);
+    for (const Image& image : self->images_) {
+        if (image.image && done->shmseg == image.segment.shmseg) {
+            if (self->completed_ < self->sent_) ++self->completed_;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void X11Picture::AwaitCompletions() {
+    Display* display = fl_display;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCompletionWaitMs);
+    while (completed_ < sent_) {
+        XEvent event;
+        if (XCheckTypedEvent(display, completionType_, &event)) {
+            NoteCompletion(&event, this);
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            // No completion in time (a put that failed sends none): once the
+            // round trip is back, the server has finished every put.
+            XSync(display, False);
+            while (XCheckTypedEvent(display, completionType_, &event)) {}
+            completed_ = sent_;
+            return;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&connection, 1, static_cast<int>(left));
+        XEventsQueued(display, QueuedAfterReading);
+    }
+}
+
 size_t X11Picture::CopyIn(const void* bits, size_t count) {
-    AwaitServer();
     if (convert_) return CopyConverted(static_cast<const uint8_t*>(bits), count);
-    const size_t size = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(image_->height);
+    XImage* image = images_[static_cast<size_t>(back_)].image;
+    const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
     const size_t n = std::min(count, size);
-    std::memcpy(image_->data, bits, n);
+    std::memcpy(image->data, bits, n);
     return n;
 }
 
-void X11Picture::PutImage() {
+void X11Picture::Put(const Image& image) {
     if (shared_) {
-        XShmPutImage(fl_display, fl_window, fl_gc, image_, 0, 0, x(), y(), static_cast<unsigned>(w()),
-                     static_cast<unsigned>(h()), False);
+        XShmPutImage(fl_display, fl_window, fl_gc, image.image, 0, 0, x(), y(), static_cast<unsigned>(w()),
+                     static_cast<unsigned>(h()), True);
+        ++sent_;
     } else {
-        XPutImage(fl_display, fl_window, fl_gc, image_, 0, 0, x(), y(), static_cast<unsigned>(w()),
+        XPutImage(fl_display, fl_window, fl_gc, image.image, 0, 0, x(), y(), static_cast<unsigned>(w()),
                   static_cast<unsigned>(h()));
     }
 }
 
-void X11Picture::AwaitServer() {
-    if (!serverMayRead_) return;
-    XSync(fl_display, False);
-    serverMayRead_ = false;
-}
-
-// A redraw (an expose, say) puts the image without waiting; the next copy into
-// a shared image waits for the server first.
-void X11Picture::draw() {
-    PutImage();
-    serverMayRead_ = shared_;
-}
+// A redraw (an expose, say) puts the image last put, the one on the screen;
+// when shared it takes part in the protocol, so its completion is counted and
+// awaited before the next put like a frame's.
+void X11Picture::draw() { Put(images_[static_cast<size_t>(shared_ ? back_ ^ 1 : 0)]); }
 
 void X11Picture::RepaintNow() {
     Fl_Window* win = window();
     if (!win || !win->shown()) return;
     win->make_current();
-    PutImage();
-    // The round trip: the server has drawn the frame (and is done reading the
-    // shared memory) before the next frame is written into it.
-    XSync(fl_display, False);
-    serverMayRead_ = false;
+    if (!shared_) {
+        Put(images_[0]);
+        // The round trip: the server has drawn the frame before the next
+        // frame is made.
+        XSync(fl_display, False);
+        return;
+    }
+    // The other image is free once the previous put is drawn: the next frame
+    // goes into it while the server copies this one.
+    AwaitCompletions();
+    Put(images_[static_cast<size_t>(back_)]);
+    XFlush(fl_display);
+    back_ ^= 1;
+}
+
+void X11Picture::AwaitRepaints() {
+    if (shared_) AwaitCompletions();
 }
 
 }  // namespace platform::fltk

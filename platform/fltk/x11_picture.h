@@ -1,7 +1,14 @@
 // A picture box whose persistent image is an X image in the display's own
-// visual and pixmap format, shared with the server through MIT-SHM where it
-// offers that and sent with XPutImage where not. FLTK has no image class in
-// the display's native format, so this one widget is written on Xlib.
+// visual and pixmap format. FLTK has no image class in the display's native
+// format, so this one widget is written on Xlib.
+//
+// Where the server offers MIT-SHM, two shared images alternate, one frame in
+// flight: a repaint waits for the server's completion of the previous put,
+// puts the image just filled and returns at once, and the next frame is
+// computed while the server copies this one. The client only ever writes the
+// image that the server has finished with. Without MIT-SHM, XPutImage sends
+// the pixels and a round trip ends the repaint.
+//
 // The fire's 24- and 32-bit pixels are 8-8-8; on a display whose channels lie
 // otherwise (10-10-10, or blue and red swapped) the picture converts each
 // pixel as it is copied in, so that the colours are the fire's own.
@@ -24,28 +31,40 @@ public:
     X11Picture(int x, int y, int w, int h);
 
     const fire::BITMAP& Description() const { return description_; }
-    // Copies up to the image's size; returns the bytes copied.
+    // Copies up to the image's size into the image the next repaint puts;
+    // returns the bytes copied.
     size_t CopyIn(const void* bits, size_t count);
-    // Puts the image on the screen now and waits until the server has it.
+    // Puts the image on the screen. With shared images it returns once the
+    // put is sent, after the previous one has been drawn; otherwise once the
+    // server has drawn it.
     void RepaintNow();
+    // Returns once every put so far has been drawn by the server.
+    void AwaitRepaints();
     bool Shared() const { return shared_; }
 
 protected:
     void draw() override;
 
 private:
+    struct Image {
+        XImage* image = nullptr;
+        XShmSegmentInfo segment{};
+    };
     bool TryShared(Display* display, Visual* visual, int depth);
-    void PutImage();
-    // Before the image is written: a shared image that the server may still
-    // be reading is waited for.
-    void AwaitServer();
+    bool MakeShared(Display* display, Visual* visual, int depth, Image& out);
+    void Put(const Image& image);
+    // Counts a completion of one of our puts; FLTK's pump and our own waits
+    // both hand them here.
+    static int NoteCompletion(void* event, void* picture);
+    void AwaitCompletions();
     void PrepareConversion(const Visual* visual);
     size_t CopyConverted(const uint8_t* bits, size_t count);
 
-    XImage* image_ = nullptr;
-    XShmSegmentInfo segment_{};
+    std::array<Image, 2> images_{};  // the second only when shared
+    int back_ = 0;                   // the image the next frame is written into
     bool shared_ = false;
-    bool serverMayRead_ = false;  // a put of the shared image not yet waited for
+    int completionType_ = -1;
+    uint64_t sent_ = 0, completed_ = 0;  // shared puts, and their completions seen
     fire::BITMAP description_{};
     // Each 8-bit channel's value in the display's pixel, when that is not 8-8-8.
     bool convert_ = false;

@@ -29,6 +29,7 @@ struct Control {
     std::vector<uint8_t> pixels;  // pictures: the persistent image
     fire::BITMAP description{};
     int repaints = 0;
+    int awaits = 0;  // waits until every repaint had reached the screen
 };
 
 struct MessageShown {
@@ -44,6 +45,9 @@ const std::vector<MessageShown>& Messages();
 // Each pump advances the tick counter by msPerPump, starting from `start`.
 void SetClock(uint32_t start, uint32_t msPerPump);
 int Pumps();  // pumps run since Reset
+// Each wait for the repaints to reach the screen advances the tick counter by
+// this much, as the display finishing the last frame does (0 after Reset).
+void SetAwaitTime(uint32_t ms);
 
 // Delivered during the pump numbered `pump` (the first pump after Reset is 1).
 void QueueClick(Handle button, int pump);

@@ -27,6 +27,7 @@ struct State {
     Handle active = 0;
     uint32_t now = 0;
     uint32_t msPerPump = 0;
+    uint32_t msPerAwait = 0;
     int pumps = 0;
 };
 
@@ -78,6 +79,8 @@ void Reset(int bitsPerPixel) {
 const Control& Get(Handle control) { return At(control); }
 std::vector<Handle> Windows() { return S().windows; }
 const std::vector<MessageShown>& Messages() { return S().messages; }
+void SetAwaitTime(uint32_t ms) { S().msPerAwait = ms; }
+
 void SetClock(uint32_t start, uint32_t msPerPump) {
     S().now = start;
     S().msPerPump = msPerPump;
@@ -157,6 +160,11 @@ ImageHandle PictureImage(Handle picture) {
 }
 
 void RepaintNow(Handle picture) { ++At(picture).repaints; }
+
+void AwaitRepaints(Handle picture) {
+    ++At(picture).awaits;
+    S().now += S().msPerAwait;
+}
 
 void PumpEvents() {
     const int pump = ++S().pumps;

@@ -295,6 +295,9 @@ void RepaintNow(Handle picture) {
     }
 }
 
+// UpdateWindow paints before it returns: nothing is ever in flight.
+void AwaitRepaints(Handle) {}
+
 void PumpEvents() {
     MSG message;
     while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -4,6 +4,7 @@
 
 xvfb_pid=""
 xvfb_dir=$(mktemp -d)
+xvfb_options=()  # more Xvfb options, e.g. (-extension MIT-SHM) for a server without it
 
 fail() { echo "FAIL${fail_context:+ ($fail_context)}: $*" >&2; exit 1; }
 
@@ -22,7 +23,8 @@ poll() {
 start_x() {
   local depth=$1; shift
   rm -f "$xvfb_dir/display"
-  "$@" Xvfb -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp 3>"$xvfb_dir/display" >/dev/null 2>&1 &
+  "$@" Xvfb -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" \
+    3>"$xvfb_dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   poll 60 test -s "$xvfb_dir/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$xvfb_dir/display")"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The real program on a real X server (Xvfb) at one X depth, driven as a person
 # would: xdotool clicks and keys, ImageMagick screenshots, OCR for the rate.
-#   window_test.sh BUILD-DIR X-DEPTH FORMAT SHOT-DIR
+#   window_test.sh BUILD-DIR X-DEPTH FORMAT SHOT-DIR [noshm]
 # FORMAT is the pixel format the window must run (16 or 32; at X depths 24
 # and 30 the server stores 32 bits a pixel), or "message" for the depth message.
+# noshm runs a server without MIT-SHM, so the pictures go by XPutImage.
 # Every wait polls with a generous bound; nothing relies on a fixed sleep.
 set -euo pipefail
-build=$1 depth=$2 format=$3 shots=$4
+build=$1 depth=$2 format=$3 shots=$4 shm=${5:-shm}
 fire=$build/fire
 helpers=$build/tests/x11
 
@@ -19,7 +20,8 @@ done
 
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-fail_context="X depth $depth, $format"
+fail_context="X depth $depth, $format, $shm"
+[[ $shm == noshm ]] && xvfb_options=(-extension MIT-SHM)
 work=$(mktemp -d)
 cleanup() {
   stop_fire
@@ -90,8 +92,8 @@ picture_still() { ! picture_moves; }
 click_button() { xdotool mousemove --window "$win" 20 112 click 1; }
 
 start_stop_and_read_rate
-cp "$work/shot.png" "$shots/fire-$format-depth$depth.png"
-import -window "$win" "$shots/fire-stopped-$format-depth$depth.png"
+cp "$work/shot.png" "$shots/fire-$format-depth$depth-$shm.png"
+import -window "$win" "$shots/fire-stopped-$format-depth$depth-$shm.png"
 
 # The keyboard alone: the focused button takes Space and Enter alike.
 xdotool windowfocus --sync "$win"
@@ -106,4 +108,4 @@ done
 
 "$helpers/close_window" "$win"
 finish
-echo "depth $depth, $format-bit window: fire shown, rate written, keyboard runs, program ended with status 0"
+echo "depth $depth, $format-bit window, $shm: fire shown, rate written, keyboard runs, program ended with status 0"
