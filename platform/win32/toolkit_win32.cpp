@@ -1,9 +1,12 @@
-// The platform layer on the Windows API: top-level windows with the border
-// styles asked for, BUTTON and STATIC controls, a picture window that paints a
-// device-dependent bitmap compatible with the screen, GetObjectA and
-// SetBitmapBits on that bitmap, a PeekMessage drain as the event pump, and
-// MessageBoxA for the message box.
+// The platform layer on the Windows API, in its wide-character calls (the
+// program's strings are UTF-8 and are converted here): top-level windows with
+// the border styles asked for, a BUTTON and a STATIC control in the message
+// font, a picture window that paints a device-dependent bitmap compatible with
+// the screen, GetObjectA and SetBitmapBits on that bitmap, the dialog keyboard
+// (Space and Enter on the focused button) in both pumps, scaling for the
+// system DPI, and MessageBoxW for the message box.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,14 +24,25 @@ namespace {
 // The fire's surface record, beside the Windows BITMAP that it is copied from.
 using SurfaceRecord = fire::BITMAP;
 
-constexpr char kWindowClass[] = "FireTopLevel";
-constexpr char kPictureClass[] = "FirePicture";
+constexpr wchar_t kWindowClass[] = L"FireTopLevel";
+constexpr wchar_t kPictureClass[] = L"FirePicture";
+constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
+constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
+constexpr int kDesignDpi = 96;    // the windows' geometry is given at 96 DPI
+constexpr int kPictureBand = 100; // the top rows and columns that pictures fill
 
 struct Entry {
     HWND hwnd = nullptr;
-    HBITMAP bitmap = nullptr;  // pictures: the persistent image
-    std::vector<uint16_t> converted;  // pictures on 5-5-5 surfaces: the words in their layout
+    Handle window = 0;                 // controls: their top-level window
+    HBITMAP bitmap = nullptr;          // pictures: the persistent image
+    SIZE bitmapSize{};                 // pictures: the image's own size
+    std::vector<uint16_t> converted;   // pictures on 5-5-5 surfaces: the words in their layout
     bool label = false;
+    bool fixed = false;                // top-level windows that the user cannot resize
+    SIZE minTrack{};                   // top-level windows: the outer size of their client area
+    HWND focus = nullptr;              // top-level windows: the control that takes the focus
+    int buttonY = -1;                  // top-level windows: their button's row (design units)
+    RECT button{};                     // top-level windows: that button, on the screen
     std::function<void()> onActivate, onUnload, onClick;
 };
 
@@ -45,9 +59,79 @@ Entry* EntryOf(HWND hwnd) {
 
 Handle Register(std::unique_ptr<Entry> entry) { return Registry().Add(std::move(entry)); }
 
-HFONT DialogFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
+std::wstring Widen(std::string_view text) {
+    if (text.empty()) return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Narrow(const wchar_t* text) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string narrow(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), n, nullptr, nullptr);
+    narrow.pop_back();  // the terminating zero
+    return narrow;
+}
+
+// A failure the program cannot go on from: said in a box, then the end.
+[[noreturn]] void Fatal(const wchar_t* what) {
+    ::MessageBoxW(nullptr, what, L"Fire", MB_OK | MB_ICONERROR);
+    ::ExitProcess(1);
+}
+
+// The system DPI (the program declares itself system-DPI aware).
+int Dpi() {
+    static const int dpi = [] {
+        HDC screen = ::GetDC(nullptr);
+        const int value = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : kDesignDpi;
+        if (screen) ::ReleaseDC(nullptr, screen);
+        return value > 0 ? value : kDesignDpi;
+    }();
+    return dpi;
+}
+int Scaled(int v) { return ::MulDiv(v, Dpi(), kDesignDpi); }
+// Pictures grow by a whole factor only, so that every pixel of the fire stays
+// an equal square: 1 up to 191 DPI, 2 from 192.
+int PictureFactor() { return std::max(1, Dpi() / kDesignDpi); }
+// A vertical position: inside the picture band by the picture's factor, below
+// it by the display's own factor, so that the controls sit under the picture.
+int MapDown(int y) {
+    return y <= kPictureBand ? y * PictureFactor() : kPictureBand * PictureFactor() + Scaled(y - kPictureBand);
+}
+RECT ControlRect(Rect r) {
+    const int top = MapDown(r.y);
+    return {Scaled(r.x), top, Scaled(r.x) + Scaled(r.width), top + Scaled(r.height)};
+}
+RECT PictureRect(Rect r) {
+    const int k = PictureFactor();
+    return {r.x * k, r.y * k, (r.x + r.width) * k, (r.y + r.height) * k};
+}
+SIZE ClientSize(Rect client) {
+    return {std::max(Scaled(client.width), MapDown(client.width)), MapDown(client.height)};
+}
+
+// The message font of the system, made once; it is already sized for the
+// system DPI.
+HFONT MessageFont() {
+    static HFONT font = [] {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        HFONT made = nullptr;
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            made = ::CreateFontIndirectW(&metrics.lfMessageFont);
+        return made ? made : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
+
+Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
 
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Entry* self = EntryOf(hwnd);
+    if (!self) self = creating;
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED) {
@@ -57,16 +141,34 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                 }
             }
             break;
+        case WM_ACTIVATE:
+            // The keyboard works at once: the button has the focus whenever
+            // its window is active.
+            if (LOWORD(wParam) != WA_INACTIVE && self && self->focus) {
+                ::SetFocus(self->focus);
+                return 0;
+            }
+            break;
+        case WM_GETMINMAXINFO:
+            // Without this the system keeps windows at least as wide as its
+            // own minimum (about 110 pixels), wider than the client asked for.
+            if (self && self->minTrack.cx > 0) {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                info->ptMinTrackSize = {self->minTrack.cx, self->minTrack.cy};
+                if (self->fixed) info->ptMaxTrackSize = info->ptMinTrackSize;
+                return 0;
+            }
+            break;
         case WM_CLOSE:
-            if (Entry* e = EntryOf(hwnd); e && e->onUnload) {
-                e->onUnload();
+            if (self && self->onUnload) {
+                self->onUnload();
                 return 0;
             }
             break;
         default:
             break;
     }
-    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -78,7 +180,9 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             HGDIOBJ old = ::SelectObject(memory, e->bitmap);
             RECT r;
             ::GetClientRect(hwnd, &r);
-            ::BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
+            // Whole-number scaling, each pixel repeated: no smoothing.
+            ::SetStretchBltMode(dc, COLORONCOLOR);
+            ::StretchBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, e->bitmapSize.cx, e->bitmapSize.cy, SRCCOPY);
             ::SelectObject(memory, old);
             ::DeleteDC(memory);
         }
@@ -86,7 +190,7 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     if (message == WM_ERASEBKGND) return 1;  // the bitmap covers it all
-    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // True for a 16-bit bitmap whose words are 5-5-5 (Wine's, and some display
@@ -111,20 +215,32 @@ void RegisterClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASSA top{};
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW top{};
+    top.cbSize = sizeof top;
     top.lpfnWndProc = TopLevelProc;
-    top.hInstance = ::GetModuleHandleA(nullptr);
-    top.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    top.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+    top.hInstance = instance;
+    top.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    top.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
+    top.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                  ::GetSystemMetrics(SM_CXSMICON),
+                                                  ::GetSystemMetrics(SM_CYSMICON), 0));
     top.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     top.lpszClassName = kWindowClass;
-    ::RegisterClassA(&top);
-    WNDCLASSA picture{};
+    if (!::RegisterClassExW(&top)) Fatal(L"The program could not register its window class.");
+    WNDCLASSEXW picture{};
+    picture.cbSize = sizeof picture;
     picture.lpfnWndProc = PictureProc;
-    picture.hInstance = top.hInstance;
+    picture.hInstance = instance;
     picture.hCursor = top.hCursor;
     picture.lpszClassName = kPictureClass;
-    ::RegisterClassA(&picture);
+    if (!::RegisterClassExW(&picture)) Fatal(L"The program could not register its picture class.");
+}
+
+Entry* WindowEntry(Handle h) {
+    Entry* e = Find(h);
+    return e && !e->window ? e : nullptr;
 }
 
 HWND WindowOf(Handle h) {
@@ -132,67 +248,79 @@ HWND WindowOf(Handle h) {
     return e ? e->hwnd : nullptr;
 }
 
-constexpr int kSmallestText = 7;  // pixels
+// Resizes a top-level window so that its client area is exactly `client`,
+// whatever frame the system draws (themes and Wine differ from what
+// AdjustWindowRectEx expects), and keeps that size as its smallest.
+void SetClientSize(Entry& window, SIZE client) {
+    RECT outer{}, inner{};
+    ::GetWindowRect(window.hwnd, &outer);
+    ::GetClientRect(window.hwnd, &inner);
+    const int width = (outer.right - outer.left) + client.cx - inner.right;
+    const int height = (outer.bottom - outer.top) + client.cy - inner.bottom;
+    window.minTrack = {width, height};
+    ::SetWindowPos(window.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 constexpr int kLabelMargin = 2;
 
-// The dialog font at a smaller pixel height, made once per height.
-HFONT DialogFontOfHeight(int height) {
-    static std::vector<std::pair<int, HFONT>> made;
-    for (const auto& [h, font] : made)
-        if (h == height) return font;
-    LOGFONTA face{};
-    ::GetObjectA(DialogFont(), sizeof face, &face);
-    face.lfHeight = -height;
-    face.lfWidth = 0;
-    HFONT font = ::CreateFontIndirectA(&face);
-    made.emplace_back(height, font);
-    return font;
-}
+// A label takes the size of its text, measured with the glyphs' overhang so
+// that no letter is clipped. The windows are only 104 pixels wide at 96 DPI;
+// a longer text (a rate in the tens of thousands) widens its window rather
+// than being cut off or set in a smaller font.
+void FitLabel(Entry& label) {
+    const int length = ::GetWindowTextLengthW(label.hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(label.hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
 
-// A label takes the size of its text. The windows are only 104 pixels wide, so
-// a long text (a rate in the thousands) is set smaller rather than running past
-// the edge, where nobody could read it.
-void FitLabel(HWND label) {
-    const int length = ::GetWindowTextLengthA(label);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    ::GetWindowTextA(label, text.data(), length + 1);
-    RECT parent{}, mine{};
-    ::GetClientRect(::GetParent(label), &parent);
-    ::GetWindowRect(label, &mine);
-    POINT origin{mine.left, mine.top};
-    ::ScreenToClient(::GetParent(label), &origin);
-    const int room = parent.right - origin.x - kLabelMargin;
-
-    HDC dc = ::GetDC(label);
-    HFONT font = DialogFont();
-    HGDIOBJ old = ::SelectObject(dc, font);
-    SIZE size{};
-    ::GetTextExtentPoint32A(dc, text.c_str(), length, &size);
-    TEXTMETRICA metrics{};
-    ::GetTextMetricsA(dc, &metrics);
-    for (int height = metrics.tmHeight - 1; size.cx > room && height >= kSmallestText; --height) {
-        font = DialogFontOfHeight(height);
-        ::SelectObject(dc, font);
-        ::GetTextExtentPoint32A(dc, text.c_str(), length, &size);
-    }
+    HDC dc = ::GetDC(label.hwnd);
+    HGDIOBJ old = ::SelectObject(dc, MessageFont());
+    RECT extent{0, 0, 0, 0};
+    ::DrawTextW(dc, text.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ABC last{};
+    if (length > 0 && ::GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
+        extent.right -= last.abcC;  // the last glyph reaches past its advance
     ::SelectObject(dc, old);
-    ::ReleaseDC(label, dc);
-    ::SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ::SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::InvalidateRect(label, nullptr, TRUE);
+    ::ReleaseDC(label.hwnd, dc);
+
+    RECT mine{};
+    ::GetWindowRect(label.hwnd, &mine);
+    HWND parent = ::GetParent(label.hwnd);
+    POINT origin{mine.left, mine.top};
+    ::ScreenToClient(parent, &origin);
+    const int width = extent.right + kLabelMargin;
+    ::SetWindowPos(label.hwnd, nullptr, 0, 0, width, mine.bottom - mine.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    ::GetClientRect(parent, &client);
+    if (origin.x + width > client.right) {
+        if (Entry* window = EntryOf(parent)) SetClientSize(*window, {origin.x + width, client.bottom});
+    }
+    ::InvalidateRect(label.hwnd, nullptr, TRUE);
 }
 
-HWND CreateChild(const char* windowClass, Handle window, Rect place, std::string_view caption, DWORD style) {
-    HWND child = ::CreateWindowExA(0, windowClass, std::string(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
-                                 place.x, place.y, place.width, place.height, WindowOf(window), nullptr,
-                                 ::GetModuleHandleA(nullptr), nullptr);
-    ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), TRUE);
+HWND CreateChild(const wchar_t* windowClass, Handle window, RECT place, std::string_view caption, DWORD style,
+                 int id = 0) {
+    HWND child = ::CreateWindowExW(0, windowClass, Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
+                                   place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                   WindowOf(window), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (!child) Fatal(L"The program could not create its window.");
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), TRUE);
     return child;
+}
+
+// The dialog keyboard for our windows: Tab, Space and Enter on the button.
+bool DialogKey(MSG& message) {
+    HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    return root && EntryOf(root) && ::IsDialogMessageW(root, &message);
 }
 
 }  // namespace
 
 bool Start() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);  // the themed controls that the manifest asks for
     RegisterClasses();
     return true;
 }
@@ -207,48 +335,67 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
         if (style.minMaxButtons) ws |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     }
     const DWORD exStyle = style.taskbarButton ? 0 : WS_EX_TOOLWINDOW;
-    RECT outer{style.client.x, style.client.y, style.client.x + style.client.width,
-               style.client.y + style.client.height};
+    const SIZE client = ClientSize(style.client);
+    RECT outer{Scaled(style.client.x), Scaled(style.client.y), Scaled(style.client.x) + client.cx,
+               Scaled(style.client.y) + client.cy};
     ::AdjustWindowRectEx(&outer, ws, FALSE, exStyle);
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
     entry->onUnload = std::move(onUnload);
-    entry->hwnd = ::CreateWindowExA(exStyle, kWindowClass, style.caption.c_str(), ws, outer.left, outer.top,
-                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                  ::GetModuleHandleA(nullptr), nullptr);
-    // The frame may differ from what AdjustWindowRectEx expects (themes, Wine):
-    // correct the outer size until the client area is exactly the one asked for.
-    RECT client{};
-    ::GetClientRect(entry->hwnd, &client);
-    const int dw = style.client.width - client.right, dh = style.client.height - client.bottom;
-    if (dw != 0 || dh != 0) {
-        ::SetWindowPos(entry->hwnd, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    entry->fixed = !style.resizable;
+    entry->minTrack = {outer.right - outer.left, outer.bottom - outer.top};
+    creating = entry.get();
+    entry->hwnd = ::CreateWindowExW(exStyle, kWindowClass, Widen(style.caption).c_str(), ws, outer.left, outer.top,
+                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    creating = nullptr;
+    if (!entry->hwnd) Fatal(L"The program could not create its window.");
+    RECT inner{};
+    ::GetClientRect(entry->hwnd, &inner);
+    if (inner.right != client.cx || inner.bottom != client.cy) SetClientSize(*entry, client);
     return Register(std::move(entry));
 }
 
 Handle CreateButton(Handle window, Rect place, std::string_view caption, std::function<void()> onClick) {
     auto entry = std::make_unique<Entry>();
-    entry->hwnd = CreateChild("BUTTON", window, place, caption, BS_PUSHBUTTON);
+    entry->window = window;
+    const RECT r = ControlRect(place);
+    entry->hwnd = CreateChild(WC_BUTTONW, window, r, caption, BS_DEFPUSHBUTTON | WS_TABSTOP, kButtonId);
     entry->onClick = std::move(onClick);
+    if (Entry* top = WindowEntry(window); top && !top->focus) {
+        top->focus = entry->hwnd;
+        top->buttonY = place.y;
+        top->button = r;
+    }
     return Register(std::move(entry));
 }
 
 Handle CreateLabel(Handle window, Rect place, std::string_view caption) {
     auto entry = std::make_unique<Entry>();
-    entry->hwnd = CreateChild("STATIC", window, place, caption, SS_LEFT | SS_NOPREFIX);
+    entry->window = window;
+    // A label in its window's button row is as tall as the button and
+    // centred, so that both texts share one baseline.
+    RECT r = ControlRect(place);
+    if (Entry* top = WindowEntry(window); top && top->buttonY == place.y) {
+        r.top = top->button.top;
+        r.bottom = top->button.bottom;
+    }
+    entry->hwnd = CreateChild(WC_STATICW, window, r, caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
     entry->label = true;
-    FitLabel(entry->hwnd);
+    FitLabel(*entry);
     return Register(std::move(entry));
 }
 
 Handle CreatePicture(Handle window, Rect place, Colour) {
     auto entry = std::make_unique<Entry>();
-    entry->hwnd = CreateChild(kPictureClass, window, place, "", 0);
-    // A bitmap in the screen's own format, cleared to the menu-text colour.
+    entry->window = window;
+    entry->hwnd = CreateChild(kPictureClass, window, PictureRect(place), "", 0);
+    // A bitmap of the picture's own size in the screen's format, cleared to
+    // the menu-text colour; the window shows it at its whole-number scale.
     HDC screen = ::GetDC(nullptr);
     entry->bitmap = ::CreateCompatibleBitmap(screen, place.width, place.height);
+    if (!entry->bitmap) Fatal(L"The program could not create the picture's bitmap.");
+    entry->bitmapSize = {place.width, place.height};
     HDC memory = ::CreateCompatibleDC(screen);
     HGDIOBJ old = ::SelectObject(memory, entry->bitmap);
     RECT all{0, 0, place.width, place.height};
@@ -264,8 +411,8 @@ Handle CreatePicture(Handle window, Rect place, Colour) {
 void SetCaption(Handle control, std::string_view caption) {
     Entry* e = Find(control);
     if (!e) return;
-    ::SetWindowTextA(e->hwnd, std::string(caption).c_str());
-    if (e->label) FitLabel(e->hwnd);
+    ::SetWindowTextW(e->hwnd, Widen(caption).c_str());
+    if (e->label) FitLabel(*e);
 }
 
 void Show(Handle window) {
@@ -275,6 +422,7 @@ void Show(Handle window) {
     ::ShowWindow(e->hwnd, SW_SHOW);
     ::SetForegroundWindow(e->hwnd);
     ::SetActiveWindow(e->hwnd);
+    if (e->focus) ::SetFocus(e->focus);
     ::UpdateWindow(e->hwnd);
     if (!wasVisible && e->onActivate) e->onActivate();
 }
@@ -300,23 +448,25 @@ void AwaitRepaints(Handle) {}
 
 void PumpEvents() {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) EndProgram(static_cast<int>(message.wParam));
+        if (DialogKey(message)) continue;
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }
 
 void RunEventLoop() {
     MSG message;
-    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (DialogKey(message)) continue;
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
-    ::MessageBoxA(nullptr, std::string(text).c_str(), std::string(title).c_str(), MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void EndProgram(int status) { ::ExitProcess(static_cast<UINT>(status)); }
@@ -325,7 +475,7 @@ int32_t GetObjectA(ImageHandle image, int32_t size, SurfaceRecord* out) {
     Entry* e = Find(image);
     if (!e || !e->bitmap || !out || size <= 0) return 0;
     ::BITMAP bm{};
-    if (!::GetObjectA(e->bitmap, sizeof bm, &bm)) return 0;
+    if (!::GetObjectW(e->bitmap, sizeof bm, &bm)) return 0;
     // Our record keeps the 24-byte layout with a 32-bit pointer slot.
     SurfaceRecord record{};
     record.bmType = bm.bmType;
@@ -359,9 +509,9 @@ int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
 uint32_t GetTickCount() { return ::GetTickCount(); }
 
 std::string FormatNumber(double value) {
-    char separator[8] = ".";
-    ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-    return FormatFixed2(value, separator);
+    wchar_t separator[8] = L".";
+    ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, static_cast<int>(std::size(separator)));
+    return FormatFixed2(value, Narrow(separator));
 }
 
 }  // namespace platform

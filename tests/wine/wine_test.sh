@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# The Windows build under Wine on Xvfb at depths 8, 16 and 24, driven as a
-# person would: xdotool clicks, screenshots, OCR for the rate label.
-#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR
-# One Wine prefix in the build tree and one wineserver for the whole run keep
-# the starts quick; every wait polls with a bound.
+# The Windows build under Wine on Xvfb, driven as a person would: xdotool
+# clicks and keys, screenshots, OCR for the texts.
+#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR X-DEPTH FORMAT [DPI]
+# FORMAT is the pixel format the window must run (16 or 32: Wine reports 32
+# bits a pixel at X depth 24), or "message" for the depth message. DPI sets the
+# prefix's LogPixels for the run (96 when not given).
+# One Wine prefix in the build tree and one wineserver for the run keep the
+# starts quick (the tests share the prefix, one at a time); every wait polls
+# with a bound.
 set -euo pipefail
-exe=$1 build=$2 shots=$3
+exe=$1 build=$2 shots=$3 depth=$4 format=$5 dpi=${6:-96}
 helpers=$build/tests/x11
+counter_library=$build/tests/libfire_put_counter.so
+window_text=$(dirname "$exe")/tests/wine/window_text.exe
 
-for tool in wine wineserver Xvfb xdotool import convert tesseract; do
+for tool in wine wineserver Xvfb xdotool import convert compare tesseract; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
     exit 77
   fi
 done
-if [[ ! -f "$exe" ]]; then
-  echo "SKIPPED: $exe is not built (script/test builds it)"
+if [[ ! -f "$exe" || ! -f "$window_text" ]]; then
+  echo "SKIPPED: $exe or $window_text is not built (script/test builds them)"
   exit 77
 fi
 
@@ -23,14 +29,15 @@ export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRID
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
 work=$(mktemp -d)
+cover_pid=""
 cleanup() {
   stop_fire
+  [[ -n "$cover_pid" ]] && kill "$cover_pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   xserver_done
   rm -rf "$work"
 }
 trap cleanup EXIT
-
 
 fail_context="wine, setting up"
 start_x 24
@@ -44,56 +51,167 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   wineserver -w
 fi
 wineserver -p 300
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >"$work/reg.log" 2>&1 ||
+  fail "could not set the DPI: $(tail -n 5 "$work/reg.log")"
 stop_x
 
-for depth in 8 16 24; do
-  fail_context="wine, depth $depth"
-  start_x "$depth"
-  wine "$exe" >/dev/null 2>&1 &
-  fire_pid=$!
-  if (( depth < 16 )); then
-    poll 90 has_window "Invalid Colormode" || fail "no message box"
-    box=$(window_named "Invalid Colormode")
-    has_window Fire && fail "a fire window opened"
-    # Wine uses a private colormap at 8 bits: shoot the window itself.
-    import -window "$box" "$shots/wine-message-depth$depth.png"
-    "$helpers/close_window" "$box"
-    finish 60
-    echo "depth $depth: message box shown, program ended with status 0"
-    stop_x
-    continue
-  fi
+fail_context="wine, X depth $depth, $format, $dpi DPI"
+name=$format-depth$depth-dpi$dpi
+start_x "$depth"
+head -c 4096 /dev/zero >"$work/counter"
+FIRE_PUT_COUNTER=$work/counter LD_PRELOAD=$counter_library wine "$exe" >/dev/null 2>&1 &
+fire_pid=$!
 
-  poll 90 has_window Fire || fail "no fire window"
-  has_window "Invalid Colormode" && fail "a message box appeared"
-  win=$(window_named Fire)
-  # Wine draws the frame itself: find the client area by the black picture
-  # (100 x 100 at the client's origin), eroded so thin black text drops out.
-  origin() {
-    import -window "$win" "$work/window.png" 2>/dev/null || return 1
-    local box
-    box=$(convert "$work/window.png" -alpha off -fill white +opaque '#000000' -negate \
-      -morphology Erode Square:4 -format '%@' info:)
-    [[ "$box" =~ ^92x92\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    ox=$((BASH_REMATCH[1] - 4)) oy=$((BASH_REMATCH[2] - 4))
+# ocr IMAGE CROP: the text in that part of the image, enlarged for tesseract.
+ocr() {
+  convert "$1" -crop "$2" +repage -resize 400% -colorspace gray "$work/ocr.png"
+  tesseract "$work/ocr.png" - --psm 6 2>/dev/null | tr '\n' ' '
+}
+
+if [[ "$format" == message ]]; then
+  poll 90 has_window "Invalid Colormode" || fail "no message box"
+  box=$(window_named "Invalid Colormode")
+  has_window Fire && fail "a fire window opened"
+  # Wine uses a private colormap at 8 bits: shoot the window itself. The text
+  # as Windows reports it must be exact; on the screen it must be readable.
+  message_read() {
+    wine "$window_text" "Invalid Colormode" 2>/dev/null | tr -d '\r' >"$work/box.txt" || return 1
+    grep -qx "Static: This program must run at a minimum of 16-bit color (65535)" "$work/box.txt" || return 1
+    import -window "$box" "$work/box.png" 2>/dev/null || return 1
+    ocr "$work/box.png" "$(identify -format '%wx%h' "$work/box.png")+0+0" >>"$work/box.txt"
+    grep -q "must run at a minimum of 16-bit color" "$work/box.txt"
   }
-  poll 60 origin || fail "the picture was not drawn"
-  click_button() { xdotool mousemove --window "$win" $((ox + 20)) $((oy + 112)) click 1; }
-  fire_shown() {
-    import -window "$win" "$work/shot.png" 2>/dev/null || return 1
-    convert "$work/shot.png" -crop "100x100+$ox+$oy" +repage txt:- |
-      "$helpers/picture_check" "$depth" >"$work/check.txt" 2>&1
-  }
-  label_reads_rate() {
-    import -window "$win" "$work/label.png" 2>/dev/null || return 1
-    # To the window's right edge: the frame Wine draws is not the same width on both sides.
-    local width=$(( $(identify -format %w "$work/label.png") - ox - 48 ))
-    reads_rate "$work/label.png" "${width}x17+$((ox + 48))+$((oy + 104))" white
-  }
-  start_stop_and_read_rate
-  import -window "$win" "$shots/wine-fire-depth$depth.png"
-  "$helpers/close_window" "$win"
+  poll 60 message_read || fail "the message reads: $(cat "$work/box.txt")"
+  import -window "$box" "$shots/wine-message-depth$depth.png"
+  "$helpers/close_window" "$box"
   finish 60
-  echo "depth $depth: fire shown, rate written, program ended with status 0"
-  stop_x
+  echo "$fail_context: message box shown and read, program ended with status 0"
+  exit 0
+fi
+
+poll 90 has_window Fire || fail "no fire window"
+has_window "Invalid Colormode" && fail "a message box appeared"
+win=$(window_named Fire)
+
+# The layout at this DPI: the picture grows by a whole factor, the rest by the
+# display's own; at 96 DPI the client is exactly 104 x 121.
+k=$(( dpi / 96 ))
+side=$(( 100 * k ))
+scaled() { echo $(( ($1 * dpi + 48) / 96 )); }
+below() { echo $(( side + $(scaled $(( $1 - 100 ))) )); }
+client_w=$(scaled 104); (( client_w < $(below 104) )) && client_w=$(below 104)
+client_h=$(below 121)
+button_x=$(( $(scaled 20) )) button_y=$(( $(below 104) + $(scaled 8) ))
+
+# Wine draws the frame itself: find the client area by the black picture
+# at the client's origin, eroded so that thin black text drops out.
+origin() {
+  import -window "$win" "$work/window.png" 2>/dev/null || return 1
+  local box inner=$(( side - 8 ))
+  box=$(convert "$work/window.png" -alpha off -fill white +opaque '#000000' -negate \
+    -morphology Erode Square:4 -format '%@' info:)
+  [[ "$box" =~ ^${inner}x${inner}\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  ox=$((BASH_REMATCH[1] - 4)) oy=$((BASH_REMATCH[2] - 4))
+}
+poll 60 origin || fail "the picture was not drawn"
+window_w=$(identify -format %w "$work/window.png") window_h=$(identify -format %h "$work/window.png")
+# The frame is as wide on the right and at the bottom as on the left.
+(( window_w - 2 * ox == client_w && window_h - oy - ox == client_h )) ||
+  fail "client area $((window_w - 2 * ox)) x $((window_h - oy - ox)), not $client_w x $client_h"
+
+click_button() { xdotool mousemove --window "$win" $((ox + button_x)) $((oy + button_y)) click 1; }
+shoot() { import -window "$win" "$1" 2>/dev/null; }
+# The picture, brought back to one pixel per fire pixel; sharp means every
+# k x k block is one colour.
+picture_txt() {
+  convert "$1" -crop "${side}x${side}+$ox+$oy" +repage "$work/picture.png"
+  if (( k > 1 )); then
+    [[ "$(convert "$work/picture.png" -sample "$((100 / k))%" -sample "$((100 * k))%" miff:- |
+          compare -metric AE - "$work/picture.png" null: 2>&1)" == 0 ]] || { echo "the picture is not sharp"; return 1; }
+  fi
+  convert "$work/picture.png" -sample 100x100 txt:-
+}
+fire_shown() {
+  shoot "$work/shot.png" || return 1
+  picture_txt "$work/shot.png" | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
+}
+picture_moves() {
+  shoot "$work/a.png" || return 1
+  sleep 0.2
+  shoot "$work/b.png" || return 1
+  [[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ]]
+}
+picture_still() { ! picture_moves; }
+# The controls' texts as Windows reports them to any program (WM_GETTEXT).
+texts() { wine "$window_text" Fire 2>/dev/null | tr -d '\r' >"$work/texts.txt"; }
+button_reads() { texts && grep -qx "Button: $1" "$work/texts.txt"; }
+rate=""
+label_rate() {
+  texts || return 1
+  rate=$(sed -n 's/^Static: \([0-9]*\.[0-9][0-9]\) FPS$/\1/p' "$work/texts.txt")
+  [[ -n "$rate" && "$rate" != "$1" ]]  # a rate, and not the one before
+}
+# What a person reads: the label on the screen, by OCR.
+label_drawn() {
+  shoot "$work/label.png" || return 1
+  # To the window's right edge: the label may have widened the window.
+  local x=$((ox + $(scaled 48))) width
+  width=$(( $(identify -format %w "$work/label.png") - x - ox ))
+  reads_rate "$work/label.png" "${width}x$(scaled 17)+$x+$((oy + $(below 104)))" white
+}
+images_shown() { od -An -tu8 -N16 "$work/counter" | awk '{ print $1 + $2 }'; }
+
+poll 30 button_reads Start || fail "the controls read: $(cat "$work/texts.txt")"
+grep -qx "Static: 0 FPS" "$work/texts.txt" || fail "the label reads: $(cat "$work/texts.txt")"
+
+# A run with the mouse: the caption goes Start, Stop, Start; the rate agrees
+# with the frames that reached the X server in the run's time.
+click_button
+started=$(date +%s.%N)
+shown_before=$(images_shown)
+poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
+poll 30 button_reads Stop || fail "the button reads '$(cat "$work/texts.txt")' during a run"
+until awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s >= 3) }'; do sleep 0.1; done
+click_button
+stopped=$(date +%s.%N)
+poll 30 picture_still || fail "Stop did not stop the fire"
+shown=$(( $(images_shown) - shown_before ))
+poll 30 label_rate "" || fail "the label reads: $(cat "$work/texts.txt")"
+poll 30 button_reads Start || fail "the button reads '$(cat "$work/texts.txt")' after a run"
+poll 30 label_drawn || fail "the label's rate cannot be read on the screen"
+# frames / rate is the run's length as the program measured it: within the
+# time between the clicks, less at most what a click takes to arrive.
+awk -v f="$shown" -v r="$rate" -v s="$started" -v e="$stopped" 'BEGIN {
+  inside = f / r; outside = e - s
+  printf "run: %d images shown, label %.2f FPS: %.2f s inside, %.2f s between the clicks\n", f, r, inside, outside
+  exit !(r > 0 && inside >= outside - 0.7 && inside <= outside + 0.3) }' ||
+  fail "the label's rate does not agree with the frames shown"
+cp "$work/shot.png" "$shots/wine-fire-$name.png"
+shoot "$shots/wine-stopped-$name.png"
+
+# Covered by another window and uncovered: the picture comes back.
+read -r root_x root_y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }')
+"$helpers/cover_window" $((root_x + ox)) $((root_y + oy)) "$side" "$side" >"$work/cover.txt" &
+cover_pid=$!
+poll 30 grep -q covered "$work/cover.txt" || fail "could not cover the window"
+kill "$cover_pid"; wait "$cover_pid" 2>/dev/null || true; cover_pid=""
+poll 30 fire_shown || fail "the picture was not repainted after being covered: $(cat "$work/check.txt")"
+
+# The keyboard alone: the button has the focus; Space and Enter press it.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+for keys in "space Return" "Return space"; do
+  read -r start stop <<<"$keys"
+  xdotool key --window "$win" "$start"
+  poll 30 picture_moves || fail "$start did not start the fire"
+  xdotool key --window "$win" "$stop"
+  poll 30 picture_still || fail "$stop did not stop the fire"
+  previous=$rate
+  poll 30 label_rate "$previous" || fail "no new rate after a run from the keyboard: $(cat "$work/texts.txt")"
 done
+
+# Closed while the fire runs: the program ends at once, with status 0.
+click_button
+poll 30 picture_moves || fail "the fire did not start again"
+"$helpers/close_window" "$win"
+finish 60
+echo "$fail_context: runs by mouse and keyboard, exact rate, repaint, close while running; status 0"
