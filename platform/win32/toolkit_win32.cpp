@@ -180,9 +180,14 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             HGDIOBJ old = ::SelectObject(memory, e->bitmap);
             RECT r;
             ::GetClientRect(hwnd, &r);
-            // Whole-number scaling, each pixel repeated: no smoothing.
-            ::SetStretchBltMode(dc, COLORONCOLOR);
-            ::StretchBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, e->bitmapSize.cx, e->bitmapSize.cy, SRCCOPY);
+            if (r.right == e->bitmapSize.cx && r.bottom == e->bitmapSize.cy) {
+                ::BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
+            } else {
+                // Whole-number scaling, each pixel repeated: no smoothing.
+                ::SetStretchBltMode(dc, COLORONCOLOR);
+                ::StretchBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, e->bitmapSize.cx, e->bitmapSize.cy,
+                             SRCCOPY);
+            }
             ::SelectObject(memory, old);
             ::DeleteDC(memory);
         }
