@@ -43,12 +43,16 @@ bool PathAvailable(Path path) {
 #else
             return false;
 #endif
+        case Path::Simd128:
+            return FIRE_HAVE_SIMD128 != 0;
     }
     return false;
 }
 
 Path BestPath() {
-    static const Path best = PathAvailable(Path::Avx2) ? Path::Avx2 : Path::Portable;
+    static const Path best = PathAvailable(Path::Avx2)      ? Path::Avx2
+                             : PathAvailable(Path::Simd128) ? Path::Simd128
+                                                            : Path::Portable;
     return best;
 }
 
@@ -61,6 +65,11 @@ void FrameStep(FireField<Format>& field, Path path) {
 #if FIRE_HAVE_X86
     if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
         detail::StepAvx2(src, dst, field.CoolMap.data(), field.Pairs, field.FrameBuffer.data());
+    } else
+#endif
+#if FIRE_HAVE_SIMD128
+    if (path == Path::Simd128) {
+        detail::StepSimd128(src, dst, field.CoolMap.data(), field.Pairs, field.FrameBuffer.data());
     } else
 #endif
     {

@@ -95,7 +95,8 @@ bool IsReady(const FireField<Format>& field) {
 // Ways of running the per-frame passes. Every path gives the same bytes.
 enum class Path {
     Portable,  // plain C++, for any processor
-    Avx2,      // x86-64 with AVX2
+    Avx2,      // x86-64 with AVX2, chosen at run time
+    Simd128,   // WebAssembly's 128-bit SIMD, chosen when the build enables it
 };
 
 bool PathAvailable(Path path);

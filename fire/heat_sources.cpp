@@ -53,12 +53,37 @@ FIRE_AVX2 void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) {
 }
 #endif
 
+#if FIRE_HAVE_SIMD128
+// The same sweep, 16 cells at a time.
+void BlurAndScrollSimd128(uint8_t* cool, uint8_t* scratch) {
+    int i = kBlurBegin;
+    for (; i + 16 <= kBlurEnd; i += 16) {
+        const v128_t blurred = FourCellMean16(cool + i, 1, -1, kRowLength, -kRowLength);
+        Store16(scratch + i, blurred);
+        Store16(cool + i - kRowLength, blurred);
+    }
+    for (; i < kBlurEnd; ++i) {
+        scratch[i] = BlurredCell(cool, i);
+        cool[i - kRowLength] = scratch[i];
+    }
+    uint8_t* to = cool + kBlurEnd - kRowLength;
+    const uint8_t* from = scratch + kBlurEnd;
+    for (int offset : {0, 16, 32, 48, 64, 80, kRowLength - 16}) Store16(to + offset, Load16(from + offset));
+}
+#endif
+
 }  // namespace
 
 void BlurAndScroll(Cells& cool, Cells& scratch, Path path) {
 #if FIRE_HAVE_X86
     if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
         BlurAndScrollAvx2(cool.data(), scratch.data());
+        return;
+    }
+#endif
+#if FIRE_HAVE_SIMD128
+    if (path == Path::Simd128) {
+        BlurAndScrollSimd128(cool.data(), scratch.data());
         return;
     }
 #endif

@@ -10,6 +10,14 @@
 #define FIRE_HAVE_X86 0
 #endif
 
+// WebAssembly's 128-bit SIMD, where the build enables it (-msimd128).
+#if defined(__wasm_simd128__)
+#define FIRE_HAVE_SIMD128 1
+#include <wasm_simd128.h>
+#else
+#define FIRE_HAVE_SIMD128 0
+#endif
+
 namespace fire::detail {
 
 // sum / 4 rounded to nearest, a half going to the even neighbour: with
@@ -65,6 +73,30 @@ FIRE_AVX2 inline __m256i FourCellMean(const uint8_t* p, int a, int b, int c, int
                               Load32Once(p + d));
 }
 
+#endif
+
+#if FIRE_HAVE_SIMD128
+// The same rounding on 16 byte lanes (see the AVX2 version for the reasoning).
+inline v128_t QuarterRoundedEven(v128_t a, v128_t b, v128_t c, v128_t d) {
+    const v128_t x = wasm_v128_xor(a, b);
+    const v128_t y = wasm_v128_xor(c, d);
+    const v128_t u = wasm_u8x16_avgr(a, b);
+    const v128_t v = wasm_u8x16_avgr(c, d);
+    const v128_t z = wasm_v128_xor(u, v);
+    const v128_t w = wasm_u8x16_avgr(u, v);
+    const v128_t throughE = wasm_v128_and(z, wasm_v128_or(wasm_v128_or(x, y), w));
+    const v128_t throughAC = wasm_v128_and(w, wasm_v128_and(x, y));
+    const v128_t less = wasm_v128_and(wasm_v128_or(throughE, throughAC), wasm_i8x16_splat(1));
+    return wasm_i8x16_sub(w, less);
+}
+
+inline v128_t Load16(const uint8_t* p) { return wasm_v128_load(p); }
+inline void Store16(uint8_t* p, v128_t v) { wasm_v128_store(p, v); }
+
+// The rounded mean of the four cells at offsets a, b, c, d from p, for 16 cells.
+inline v128_t FourCellMean16(const uint8_t* p, int a, int b, int c, int d) {
+    return QuarterRoundedEven(Load16(p + a), Load16(p + b), Load16(p + c), Load16(p + d));
+}
 #endif
 
 }  // namespace fire::detail

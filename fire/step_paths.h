@@ -24,4 +24,9 @@ template <class Format>
 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
               const PixelPairs<Format>& pairs, uint8_t* frame);
 
+// The same, 16 cells at a time; only in builds with WebAssembly SIMD.
+template <class Format>
+void StepSimd128(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
+                 const PixelPairs<Format>& pairs, uint8_t* frame);
+
 }  // namespace fire::detail

@@ -62,4 +62,30 @@ TEST(QuarterRoundedEven, ByteLanesMatchTheScalarRuleOnEveryInput) {
 }
 #endif
 
+#if FIRE_HAVE_SIMD128
+// The WebAssembly version, on all 2^32 inputs too: 16 values of the fourth
+// byte at a time.
+TEST(QuarterRoundedEven, WasmByteLanesMatchTheScalarRuleOnEveryInput) {
+    const auto quarters = QuartersOfEverySum();
+    alignas(16) uint8_t ds[256];
+    for (int d = 0; d < 256; ++d) ds[d] = static_cast<uint8_t>(d);
+    for (uint32_t a = 0; a < 256; ++a) {
+        const v128_t va = wasm_i8x16_splat(static_cast<int8_t>(a));
+        v128_t differ = wasm_i8x16_splat(0);
+        for (uint32_t b = 0; b < 256; ++b) {
+            const v128_t vb = wasm_i8x16_splat(static_cast<int8_t>(b));
+            for (uint32_t c = 0; c < 256; ++c) {
+                const v128_t vc = wasm_i8x16_splat(static_cast<int8_t>(c));
+                for (uint32_t d = 0; d < 256; d += 16) {
+                    const v128_t got = fire::detail::QuarterRoundedEven(va, vb, vc, wasm_v128_load(ds + d));
+                    const v128_t want = wasm_v128_load(quarters.data() + a + b + c + d);
+                    differ = wasm_v128_or(differ, wasm_v128_xor(got, want));
+                }
+            }
+        }
+        ASSERT_FALSE(wasm_v128_any_true(differ)) << "first wrong at a = " << a;
+    }
+}
+#endif
+
 }  // namespace

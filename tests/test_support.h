@@ -94,11 +94,13 @@ fire::FireField<Format> ReadyField() {
 
 inline std::vector<fire::Path> AvailablePaths() {
     std::vector<fire::Path> paths;
-    for (fire::Path p : {fire::Path::Portable, fire::Path::Avx2})
+    for (fire::Path p : {fire::Path::Portable, fire::Path::Avx2, fire::Path::Simd128})
         if (fire::PathAvailable(p)) paths.push_back(p);
     return paths;
 }
 
-inline const char* PathName(fire::Path p) { return p == fire::Path::Avx2 ? "Avx2" : "Portable"; }
+inline const char* PathName(fire::Path p) {
+    return p == fire::Path::Avx2 ? "Avx2" : p == fire::Path::Simd128 ? "Simd128" : "Portable";
+}
 
 }  // namespace test

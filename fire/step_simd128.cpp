@@ -1,0 +1,56 @@
+#include <cstring>
+#include <utility>
+
+#include "fire/kernels.h"
+#include "fire/step_paths.h"
+
+#if FIRE_HAVE_SIMD128
+namespace fire::detail {
+namespace {
+
+using Lanes16 = uint16_t __attribute__((vector_size(16)));  // eight pair indices
+
+// The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
+// a pair's index.
+template <class Format>
+inline void SixteenPixels(v128_t heats, const typename PixelPairs<Format>::Word* pairs, uint8_t* out) {
+    constexpr int kStep = Format::kStepBytes;
+    const v128_t slots = reinterpret_cast<v128_t>(PixelPairs<Format>::Slot(reinterpret_cast<Lanes16>(heats)));
+    auto put = [&]<int k>(std::integral_constant<int, k>) {
+        const auto word = pairs[wasm_u16x8_extract_lane(slots, k)];
+        std::memcpy(out + 2 * k * kStep, &word, sizeof word);
+    };
+    [&]<int... k>(std::integer_sequence<int, k...>) {
+        (put(std::integral_constant<int, k>{}), ...);
+    }(std::make_integer_sequence<int, 8>{});
+}
+
+}  // namespace
+
+// Heat and pixels together, 16 cells at a time, as the AVX2 step does 32.
+template <class Format>
+void StepSimd128(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const PixelPairs<Format>& pairs,
+                 uint8_t* frame) {
+    constexpr int kStep = Format::kStepBytes;
+    const auto* words = pairs.words.data();
+    const v128_t lowest = wasm_i8x16_splat(static_cast<int8_t>(pairs.lowest));
+    const v128_t highest = wasm_i8x16_splat(static_cast<int8_t>(pairs.highest));
+    auto sixteen = [&](int t) {
+        const v128_t mean = FourCellMean16(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
+        const v128_t heat = wasm_u8x16_sub_sat(mean, Load16(cool + t + kRowLength));
+        Store16(dst + t, heat);
+        const v128_t shown = wasm_u8x16_min(wasm_u8x16_max(heat, lowest), highest);
+        SixteenPixels<Format>(shown, words, frame + t * kStep);
+    };
+    for (int t = 0; t + 16 <= kStepCells; t += 16) sixteen(t);
+    // The last 16 again, ending on the last cell: each result depends on the
+    // source buffer alone, so recomputing a few cells gives the same bytes.
+    sixteen(kStepCells - 16);
+}
+
+template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);
+template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format24>&, uint8_t*);
+template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format32>&, uint8_t*);
+
+}  // namespace fire::detail
+#endif
