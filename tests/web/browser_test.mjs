@@ -106,7 +106,7 @@ async function runCase(browser, port, c) {
 
 const profile = mkdtempSync(join(tmpdir(), "fire-chromium-"));
 const { server, port } = await serve(webBuild);
-const args = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+const args = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", "--disable-quic", `--user-data-dir=${profile}`];
 if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root without it
 const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
