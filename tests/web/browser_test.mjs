@@ -58,6 +58,15 @@ async function runCase(browser, port, c) {
   const errors = [];
   page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   page.on("pageerror", (e) => errors.push(String(e)));
+  // Counts the pictures put into canvases, to compare a run's rate with them.
+  await page.evaluateOnNewDocument(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.firePuts = 0;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      ++window.firePuts;
+      return put.apply(this, args);
+    };
+  });
   if (c.locale) {
     const session = await page.createCDPSession();
     await session.send("Emulation.setLocaleOverride", { locale: c.locale });
@@ -75,17 +84,27 @@ async function runCase(browser, port, c) {
   } else {
     await until("the fire window", () => page.$("#Command1"));
     if ((await text("Command1")) !== "Start" || (await text("Label1")) !== "0 FPS") fail("not idle at start");
+    const putsBefore = await page.evaluate(() => window.firePuts);
+    const started = Date.now();
     await page.click("#Command1");
     await until("Stop on the button", async () => (await text("Command1")) === "Stop");
     await until("fire in the picture", async () => (await pictureMatches(page, c.format)).ok);
-    await new Promise((r) => setTimeout(r, 500));  // a short run
+    await new Promise((r) => setTimeout(r, 1500));  // a short run
     await page.click("#Command1");
+    const stopped = Date.now();
     const rate = new RegExp(`^\\d+\\${c.separator ?? "."}\\d\\d FPS$`);
     const label = await until("a rate in the label", async () => {
       const l = await text("Label1");
       return rate.test(l ?? "") && l;
     });
     if ((await text("Command1")) !== "Start") fail("Start is not back on the button");
+    // Every frame reached the canvas: frames put / rate is the run's length
+    // as the program measured it, within the time between the clicks.
+    const puts = (await page.evaluate(() => window.firePuts)) - putsBefore;
+    const inside = puts / parseFloat(label.replace(",", "."));
+    const outside = (stopped - started) / 1000;
+    if (!(inside >= outside - 0.4 && inside <= outside + 0.2))
+      fail(`${puts} frames put at ${label} make ${inside.toFixed(2)} s, but the run took ${outside.toFixed(2)} s`);
     const check = await pictureMatches(page, c.format);
     if (!check.ok) fail(`the picture: ${check.report}`);
     // A run of exactly one frame (both clicks are queued before it starts):
@@ -98,7 +117,7 @@ async function runCase(browser, port, c) {
     await page.screenshot({ path: join(shots, `web-${c.name}.png`) });
     await page.click(".fire-close");
     await until("the end of the program", () => page.$("body[data-ended='0']"));
-    console.log(`${c.name}: ${label}, ${check.report}`);
+    console.log(`${c.name}: ${label}, ${puts} frames put in ${outside.toFixed(2)} s, ${check.report}`);
   }
   if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
   await page.close();
