@@ -207,8 +207,10 @@ int ProtocolError(Display* display, XErrorEvent* error) {
 
 // A display that accepts the connection and never answers would hold
 // XOpenDisplay for ever: the connection gets this long, then the program ends
-// with the message for an unreachable display.
-constexpr unsigned kConnectSeconds = 5;
+// with the message for an unreachable display. A real server can take several
+// seconds to answer its first client on a loaded machine (it compiles its
+// keymap then), so the bound is generous.
+constexpr unsigned kConnectSeconds = 15;
 char unreachableMessage[512];
 size_t unreachableLength = 0;
 

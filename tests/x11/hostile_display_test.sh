@@ -61,4 +61,4 @@ silent_pid=$!
 poll 30 test -s "$work/silent" || fail "the silent server did not start"
 DISPLAY=$(cat "$work/silent") "$build/fire" 2>"$work/err" &
 fire_pid=$!
-ended_with 30 "cannot open the X display"
+ended_with 40 "cannot open the X display"
