@@ -19,15 +19,33 @@ poll() {
 }
 
 # start_x DEPTH [PREFIX...]: an Xvfb of that depth, started under PREFIX (for
-# example taskset -c 3) when given; sets DISPLAY.
+# example taskset -c 3) when given; sets DISPLAY once a client can connect.
+# The display number is drawn at random rather than the lowest free one: tests
+# run side by side, and a number that another test's server is just giving up
+# can lose its socket to that server's clean-up.
 start_x() {
   local depth=$1; shift
-  rm -f "$xvfb_dir/display"
-  "$@" Xvfb -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" \
-    3>"$xvfb_dir/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  poll 60 test -s "$xvfb_dir/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$xvfb_dir/display")"
+  local attempt number
+  for attempt in 1 2 3 4 5 6 7 8; do
+    number=$(( 100 + RANDOM % 900 ))
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+    "$@" Xvfb ":$number" -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    if poll 60 x_answers "$number"; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  fail "Xvfb did not start"
+}
+
+# x_answers NUMBER: the server of that display takes a client, and is ours.
+x_answers() {
+  kill -0 "$xvfb_pid" 2>/dev/null || return 1
+  xdpyinfo -display ":$1" >/dev/null 2>&1
 }
 
 stop_x() {

@@ -47,9 +47,9 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [[ "$exec_line" == fire ]] || fail "Exec is '$exec_line'"
 start_x 24
-PATH="$prefix/bin:$PATH" $exec_line >/dev/null 2>&1 &
+PATH="$prefix/bin:$PATH" $exec_line >/dev/null 2>"$prefix/err" &
 fire_pid=$!
-poll 30 has_window Fire || fail "the installed program opened no window"
+poll 60 has_window Fire || fail "the installed program opened no window: $(cat "$prefix/err")"
 class=$(xprop -id "$(window_named Fire)" WM_CLASS)
 [[ "$class" == "WM_CLASS(STRING) = \"fire\", \"$wm_class\"" ]] ||
   fail "window class $class does not match StartupWMClass=$wm_class"

@@ -42,7 +42,7 @@ for when in idle running; do
   start_x 24
   "$build/fire" 2>"$work/err" &
   fire_pid=$!
-  poll 60 has_window Fire || fail "no fire window"
+  poll 60 has_window Fire || fail "no fire window (the program $(running && echo runs || echo ended)): $(cat "$work/err")"
   win=$(window_named Fire)
   poll 60 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
   if [[ $when == running ]]; then
