@@ -19,7 +19,7 @@ poll() {
 }
 
 # start_x DEPTH [PREFIX...]: an Xvfb of that depth, started under PREFIX (for
-# example taskset -c 3) when given; sets DISPLAY once a client can connect.
+# example taskset -c 3) when given; sets DISPLAY once the server is ready.
 # The display number is drawn at random rather than the lowest free one: tests
 # run side by side, and a number that another test's server is just giving up
 # can lose its socket to that server's clean-up.
@@ -29,9 +29,15 @@ start_x() {
   for attempt in 1 2 3 4 5 6 7 8; do
     number=$(( 100 + RANDOM % 900 ))
     [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    "$@" Xvfb ":$number" -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" >/dev/null 2>&1 &
+    rm -f "$xvfb_dir/display"
+    # With a number given, Xvfb writes it to the displayfd once it owns that
+    # display (a server that lost the number exits instead); the first client
+    # may still be turned away under load, so a client's answer is awaited too.
+    "$@" Xvfb ":$number" -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" \
+      3>"$xvfb_dir/display" >/dev/null 2>&1 &
     xvfb_pid=$!
-    if poll 60 x_answers "$number"; then
+    poll 60 x_ready_or_gone || fail "Xvfb did not start"
+    if [[ -s "$xvfb_dir/display" ]] && poll 60 x_answers "$number"; then
       export DISPLAY=":$number"
       return 0
     fi
@@ -42,11 +48,8 @@ start_x() {
   fail "Xvfb did not start"
 }
 
-# x_answers NUMBER: the server of that display takes a client, and is ours.
-x_answers() {
-  kill -0 "$xvfb_pid" 2>/dev/null || return 1
-  xdpyinfo -display ":$1" >/dev/null 2>&1
-}
+x_ready_or_gone() { [[ -s "$xvfb_dir/display" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+x_answers() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$1" >/dev/null 2>&1; }
 
 stop_x() {
   if [[ -n "$xvfb_pid" ]]; then

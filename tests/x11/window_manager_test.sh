@@ -52,7 +52,7 @@ for case in "${cases[@]}"; do
     esac
     wm_pid=$!
     running_wm=$wm
-    poll 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$wm did not start"
+    poll 90 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$wm did not start"
   fi
   $program >/dev/null 2>"$work/err" &
   fire_pid=$!

@@ -37,7 +37,8 @@ fire_pid=$!
 
 
 if [[ "$format" == message ]]; then
-  poll 60 has_window "Invalid Colormode" || fail "no message box"
+  poll 60 has_window "Invalid Colormode" ||
+    fail "no message box (the program $(running && echo runs || echo ended)): $(cat "$work/fire.err")"
   box=$(window_named "Invalid Colormode")
   has_window Fire && fail "a fire window opened at depth $depth"
   message_drawn() {
