@@ -105,8 +105,15 @@ EM_JS(void, fire_web_show, (int handle, int shown), {
   if (shown) { const button = box.querySelector("button.fire-button"); if (button) button.focus(); }
 });
 EM_JS(void, fire_web_put, (int handle, const unsigned char* rgba, int width, int height), {
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  Module.fire.nodes[handle].getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  // The image is a view on the program's memory, made once (the memory never
+  // grows): each frame's put reads the pixels as they are now.
+  const canvas = Module.fire.nodes[handle];
+  if (canvas.fireFrom !== rgba) {
+    canvas.fireImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    canvas.fireContext = canvas.getContext("2d");
+    canvas.fireFrom = rgba;
+  }
+  canvas.fireContext.putImageData(canvas.fireImage, 0, 0);
 });
 EM_JS(int, fire_web_next_event, (int* handle), {
   const event = Module.fire.events.shift();

@@ -117,3 +117,28 @@ start_stop_and_read_rate() {
   done
   fail "the label does not read a rate"
 }
+
+# With the caller's win and shoot_picture FILE (one look at the picture): the
+# picture changes between two looks while the fire runs.
+picture_moves() {
+  shoot_picture "$work/a.png" || return 1
+  sleep 0.2
+  shoot_picture "$work/b.png" || return 1
+  [[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ]]
+}
+picture_still() { ! picture_moves; }
+
+# keyboard_runs CHECK...: runs started and stopped from the keyboard alone, the
+# focused button taking Space and Enter alike (Space then Enter, then Enter
+# then Space); after each run CHECK must find the run's rate.
+keyboard_runs() {
+  local keys start stop
+  for keys in "space Return" "Return space"; do
+    read -r start stop <<<"$keys"
+    xdotool key --window "$win" "$start"
+    poll 30 picture_moves || fail "$start did not start the fire"
+    xdotool key --window "$win" "$stop"
+    poll 30 picture_still || fail "$stop did not stop the fire"
+    "$@" || fail "no rate after a run from the keyboard"
+  done
+}

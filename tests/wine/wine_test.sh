@@ -135,13 +135,7 @@ fire_shown() {
   shoot "$work/shot.png" || return 1
   picture_txt "$work/shot.png" | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
 }
-picture_moves() {
-  shoot "$work/a.png" || return 1
-  sleep 0.2
-  shoot "$work/b.png" || return 1
-  [[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ]]
-}
-picture_still() { ! picture_moves; }
+shoot_picture() { shoot "$1"; }
 # The controls' texts as Windows reports them to any program (WM_GETTEXT).
 texts() { wine "$window_text" Fire 2>/dev/null | tr -d '\r' >"$work/texts.txt"; }
 button_reads() { texts && grep -qx "Button: $1" "$work/texts.txt"; }
@@ -199,15 +193,8 @@ poll 30 fire_shown || fail "the picture was not repainted after being covered: $
 
 # The keyboard alone: the button has the focus; Space and Enter press it.
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-for keys in "space Return" "Return space"; do
-  read -r start stop <<<"$keys"
-  xdotool key --window "$win" "$start"
-  poll 30 picture_moves || fail "$start did not start the fire"
-  xdotool key --window "$win" "$stop"
-  poll 30 picture_still || fail "$stop did not stop the fire"
-  previous=$rate
-  poll 30 label_rate "$previous" || fail "no new rate after a run from the keyboard: $(cat "$work/texts.txt")"
-done
+new_rate() { poll 30 label_rate "$rate"; }  # a rate other than the one before
+keyboard_runs new_rate
 
 # Closed while the fire runs: the program ends at once, with status 0.
 click_button

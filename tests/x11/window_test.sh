@@ -81,14 +81,7 @@ fire_shown() {
   import -window "$win" "$work/shot.png" 2>/dev/null || return 1
   convert "$work/shot.png" -crop 100x100+0+0 +repage txt:- | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
 }
-# The picture changes between two looks: the fire is running.
-picture_moves() {
-  import -window "$win" -crop 100x100+0+0 "$work/a.png" 2>/dev/null || return 1
-  sleep 0.2
-  import -window "$win" -crop 100x100+0+0 "$work/b.png" 2>/dev/null || return 1
-  [[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ]]
-}
-picture_still() { ! picture_moves; }
+shoot_picture() { import -window "$win" -crop 100x100+0+0 "$1" 2>/dev/null; }
 
 click_button() { xdotool mousemove --window "$win" 20 112 click 1; }
 
@@ -98,14 +91,7 @@ import -window "$win" "$shots/fire-stopped-$format-depth$depth-$shm.png"
 
 # The keyboard alone: the focused button takes Space and Enter alike.
 xdotool windowfocus --sync "$win"
-for keys in "space Return" "Return space"; do
-  read -r start stop <<<"$keys"
-  xdotool key --window "$win" "$start"
-  poll 30 picture_moves || fail "$start did not start the fire"
-  xdotool key --window "$win" "$stop"
-  poll 30 picture_still || fail "$stop did not stop the fire"
-  poll 10 label_reads_rate || fail "no rate after a run from the keyboard"
-done
+keyboard_runs poll 10 label_reads_rate
 
 "$helpers/close_window" "$win"
 finish
