@@ -33,7 +33,10 @@ cover_pid=""
 cleanup() {
   stop_fire
   [[ -n "$cover_pid" ]] && kill "$cover_pid" 2>/dev/null || true
+  # -k only signals the server; wait for it, or the next test's first wine
+  # call can reach a server that is going away.
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   xserver_done
   rm -rf "$work"
 }
@@ -50,9 +53,12 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     fail "could not set up the Wine prefix: $(tail -n 5 "$work/reg.log")"
   wineserver -w
 fi
+wineserver -w  # a server left by an earlier run must be gone before ours starts
 wineserver -p 300
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >"$work/reg.log" 2>&1 ||
-  fail "could not set the DPI: $(tail -n 5 "$work/reg.log")"
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >"$work/reg.log" 2>&1
+}
+poll 30 set_dpi || fail "could not set the DPI: $(tail -n 5 "$work/reg.log")"
 stop_x
 
 fail_context="wine, X depth $depth, $format, $dpi DPI"
