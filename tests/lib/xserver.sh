@@ -33,7 +33,9 @@ start_x() {
     # With a number given, Xvfb writes it to the displayfd once it owns that
     # display (a server that lost the number exits instead); the first client
     # may still be turned away under load, so a client's answer is awaited too.
-    "$@" Xvfb ":$number" -displayfd 3 -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" \
+    # -noreset: otherwise the server resets when that client leaves, and drops
+    # whoever is connecting just then (the program under test).
+    "$@" Xvfb ":$number" -displayfd 3 -noreset -screen 0 640x480x"$depth" -nolisten tcp "${xvfb_options[@]}" \
       3>"$xvfb_dir/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     poll 60 x_ready_or_gone || fail "Xvfb did not start"
