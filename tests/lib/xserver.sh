@@ -8,6 +8,18 @@ xvfb_options=()  # more Xvfb options, e.g. (-extension MIT-SHM) for a server wit
 
 fail() { echo "FAIL${fail_context:+ ($fail_context)}: $*" >&2; exit 1; }
 
+# need_tools TOOL...: skips the test (status 77, ctest's skip code) when a tool
+# is missing. Called before the caller's clean-up is set, so it tidies up itself.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
+    rm -rf "$xvfb_dir"
+    exit 77
+  done
+}
+
 # poll SECONDS COMMAND...: true once COMMAND succeeds, false when time runs out.
 poll() {
   local limit=$1; shift

@@ -7,15 +7,10 @@
 set -euo pipefail
 build=$1
 
-for tool in desktop-file-validate appstreamcli identify Xvfb xprop xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
-    exit 77
-  fi
-done
-
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
+need_tools desktop-file-validate appstreamcli identify Xvfb xprop xdotool
+
 fail_context="installed tree"
 prefix=$(mktemp -d)
 cleanup() { stop_fire; xserver_done; rm -rf "$prefix"; }

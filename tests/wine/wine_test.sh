@@ -14,20 +14,16 @@ helpers=$build/tests/x11
 counter_library=$build/tests/libfire_put_counter.so
 window_text=$(dirname "$exe")/tests/wine/window_text.exe
 
-for tool in wine wineserver Xvfb xdotool import convert compare tesseract; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=../lib/xserver.sh
+source "$(dirname "$0")/../lib/xserver.sh"
+need_tools wine wineserver Xvfb xdotool import convert compare tesseract
 if [[ ! -f "$exe" || ! -f "$window_text" ]]; then
   echo "SKIPPED: $exe or $window_text is not built (script/test builds them)"
+  xserver_done
   exit 77
 fi
 
 export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# shellcheck source=../lib/xserver.sh
-source "$(dirname "$0")/../lib/xserver.sh"
 work=$(mktemp -d)
 cover_pid=""
 cleanup() {

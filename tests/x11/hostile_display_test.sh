@@ -7,11 +7,9 @@
 set -euo pipefail
 build=$1
 helpers=$build/tests/x11
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
+need_tools Xvfb xdotool
 work=$(mktemp -d)
 silent_pid=""
 cleanup() {

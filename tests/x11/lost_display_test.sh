@@ -4,11 +4,9 @@
 # crashing.   lost_display_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
+need_tools Xvfb xdotool
 work=$(mktemp -d)
 cleanup() {
   [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true

@@ -9,11 +9,9 @@
 set -euo pipefail
 build=$1
 helpers=$build/tests/x11
-for tool in Xvfb xdotool xprop openbox icewm; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"; exit 77; }
-done
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
+need_tools Xvfb xdotool xprop openbox icewm
 work=$(mktemp -d)
 wm_pid=""
 cleanup() {

@@ -11,15 +11,10 @@ build=$1 depth=$2 format=$3 shots=$4 shm=${5:-shm}
 fire=$build/fire
 helpers=$build/tests/x11
 
-for tool in Xvfb xdotool import convert tesseract; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (script/bootstrap test installs it)"
-    exit 77
-  fi
-done
-
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
+need_tools Xvfb xdotool import convert tesseract
+
 fail_context="X depth $depth, $format, $shm"
 [[ $shm == noshm ]] && xvfb_options=(-extension MIT-SHM)
 work=$(mktemp -d)
