@@ -2,6 +2,8 @@
 
 #include "fire/kernels.h"
 
+#include <cstring>
+
 namespace fire::detail {
 namespace {
 
@@ -25,6 +27,17 @@ void ScrollPortable(uint8_t* __restrict cool, const uint8_t* __restrict scratch)
     for (int i = 0; i < kScrollEnd; ++i) cool[i] = scratch[i + kRowLength];
 }
 
+// The end of a vector sweep (below): the cells from i that fill no whole
+// vector, then the scroll's last row, which comes from scratch cells the
+// smoothing never writes.
+[[maybe_unused]] inline void FinishSweep(uint8_t* cool, uint8_t* scratch, int i) {
+    for (; i < kBlurEnd; ++i) {
+        scratch[i] = BlurredCell(cool, i);
+        cool[i - kRowLength] = scratch[i];
+    }
+    std::memcpy(cool + kBlurEnd - kRowLength, scratch + kBlurEnd, kRowLength);
+}
+
 #if FIRE_HAVE_X86
 // Both passes in one sweep, in place: the blurred cell i goes to CoolScratch[i]
 // and straight on to CoolMap[i - 100]. Sweeping upwards, no later cell reads
@@ -37,19 +50,7 @@ FIRE_AVX2 void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) {
         Store32(scratch + i, blurred);
         Store32(cool + i - kRowLength, blurred);
     }
-    for (; i < kBlurEnd; ++i) {
-        scratch[i] = BlurredCell(cool, i);
-        cool[i - kRowLength] = scratch[i];
-    }
-    // The scroll's last row comes from scratch cells the smoothing never writes:
-    // 100 bytes as six 16-byte copies and a seventh ending on the last byte
-    // (the overlap copies the same bytes again).
-    uint8_t* to = cool + kBlurEnd - kRowLength;
-    const uint8_t* from = scratch + kBlurEnd;
-    for (int offset : {0, 16, 32, 48, 64, 80, kRowLength - 16}) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + offset),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset)));
-    }
+    FinishSweep(cool, scratch, i);
 }
 #endif
 
@@ -62,13 +63,7 @@ void BlurAndScrollSimd128(uint8_t* cool, uint8_t* scratch) {
         Store16(scratch + i, blurred);
         Store16(cool + i - kRowLength, blurred);
     }
-    for (; i < kBlurEnd; ++i) {
-        scratch[i] = BlurredCell(cool, i);
-        cool[i - kRowLength] = scratch[i];
-    }
-    uint8_t* to = cool + kBlurEnd - kRowLength;
-    const uint8_t* from = scratch + kBlurEnd;
-    for (int offset : {0, 16, 32, 48, 64, 80, kRowLength - 16}) Store16(to + offset, Load16(from + offset));
+    FinishSweep(cool, scratch, i);
 }
 #endif
 
