@@ -1,4 +1,4 @@
-// The start-up form: finds the display's colour depth with a probe picture and
+// The start-up window: finds the display's colour depth with a probe picture and
 // opens the fire window made for it, or refuses a display with too few colours.
 #pragma once
 #include <memory>

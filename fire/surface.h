@@ -1,5 +1,5 @@
-// The description of a drawing surface that the bitmap services fill in: the
-// 24-byte layout of the Windows record, so a Windows backend can copy it field
+// What the bitmap services say of a drawing surface, in the record they fill:
+// the 24-byte layout of the Windows record, so a Windows backend can copy it field
 // by field. The fire reads only the width, the height and the bits per pixel.
 #pragma once
 #include <cstdint>

@@ -40,7 +40,7 @@ TEST(StartupCheck, TooFewColoursShowTheMessageAndEndWithoutAFireWindow) {
         EXPECT_EQ(scripted::Messages()[0].text, "This program must run at a minimum of 16-bit color (65535)");
         EXPECT_EQ(scripted::Messages()[0].title, "Invalid Colormode");
         EXPECT_EQ(startup.FireWindowOpened(), nullptr);
-        EXPECT_EQ(scripted::Windows().size(), 1u) << "only the start-up form exists";
+        EXPECT_EQ(scripted::Windows().size(), 1u) << "only the start-up window exists";
     }
 }
 
@@ -83,15 +83,15 @@ using Formats = ::testing::Types<fire::Format16, fire::Format24, fire::Format32>
 TYPED_TEST_SUITE(FireWindowTest, Formats);
 
 TYPED_TEST(FireWindowTest, OpensTheMatchingWindowSetUpAndIdle) {
-    const auto& form = scripted::Get(this->window->Window);
-    EXPECT_EQ(form.caption, "Fire");
-    EXPECT_TRUE(form.visible);
-    EXPECT_EQ(form.activations, 1);
+    const auto& fireWindow = scripted::Get(this->window->Window);
+    EXPECT_EQ(fireWindow.caption, "Fire");
+    EXPECT_TRUE(fireWindow.visible);
+    EXPECT_EQ(fireWindow.activations, 1);
     const bool is24 = TypeParam::kBitsPerPixel == 24;
-    EXPECT_EQ(form.place.height, is24 ? 122 : 121);
-    EXPECT_EQ(form.style.resizable, is24);
-    EXPECT_EQ(form.style.minMaxButtons, is24);
-    EXPECT_EQ(scripted::Get(scripted::Windows()[0]).visible, false) << "the start-up form hides";
+    EXPECT_EQ(fireWindow.place.height, is24 ? 122 : 121);
+    EXPECT_EQ(fireWindow.style.resizable, is24);
+    EXPECT_EQ(fireWindow.style.minMaxButtons, is24);
+    EXPECT_EQ(scripted::Get(scripted::Windows()[0]).visible, false) << "the start-up window hides";
     EXPECT_TRUE(scripted::Messages().empty());
     EXPECT_EQ(this->Button(), "Start");
     EXPECT_EQ(this->Label(), "0 FPS");

@@ -385,7 +385,7 @@ uint32_t GetTickCount() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);  // wraps at 2^32, like the Windows counter the loop is written for
+    return static_cast<uint32_t>(ms);  // wraps at 2^32 as on every backend; the rate allows for it
 }
 
 std::string FormatNumber(double value) { return FormatFixed2(value, DecimalSeparator()); }

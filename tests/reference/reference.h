@@ -1,5 +1,5 @@
 // A plain reference of one frame, written to be read line by line against the
-// description of the fire: cells numbered from 1, every index checked, every
+// model in fire/fire_field.h and the tests: cells numbered from 1, every index checked, every
 // conversion rounded half to even and range-checked, so that any step outside
 // an array or a byte's range stops the test instead of passing unnoticed.
 // It is the yardstick for the product's fast paths; it is not in the program.
