@@ -6,17 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "fire/fire_field.h"
-#include "fire/heat_sources.h"
+#include "fire/simulation.h"
 #include "platform/random.h"
 #include "platform/toolkit.h"
 
 namespace app {
 
-inline constexpr int kHotSpotsAtActivation = 50;
-inline constexpr int kColdSpotsAtActivation = 250;
-inline constexpr int kHotSpotsPerFrame = 100;
-inline constexpr int kColdSpotsPerFrame = 100;
 inline constexpr const char* kRateSuffix = " FPS";
 // Shown when a run ended within one tick of the counter: no rate can be told.
 inline constexpr const char* kNoRate = "-- FPS";
@@ -85,10 +80,7 @@ public:
         fire::BITMAP surface{};
         platform::GetObjectA(platform::PictureImage(Picture1), sizeof surface, &surface);
         // A surface the field refuses leaves it inert: Start then runs no loop.
-        fire::SetUpField(field_, surface);
-        palette::SetColorArrays(field_);
-        fire::AddHotspots(field_, kHotSpotsAtActivation, random_);
-        fire::AddColdSpots(field_, kColdSpotsAtActivation, random_);
+        fire::Activate(field_, surface, random_);
     }
 
     void Command1_Click() {
@@ -134,9 +126,7 @@ private:
         const uint32_t startTick = platform::GetTickCount();
         int64_t frames = 0;  // 64 bits: a long run at thousands of frames a second never overflows
         do {
-            fire::FrameStep(field_);
-            fire::AddHotspots(field_, kHotSpotsPerFrame, random_);
-            fire::AddColdSpots(field_, kColdSpotsPerFrame, random_);
+            fire::SimulateFrame(field_, random_);
             platform::SetBitmapBits(platform::PictureImage(Picture1),
                                     static_cast<uint32_t>(field_.FrameBuffer.size()),
                                     field_.FrameBuffer.data());

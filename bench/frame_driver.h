@@ -1,7 +1,7 @@
 // One whole simulation frame, as the animation loop runs it, for the product
 // and for the reference: the frame step, 100 hot spots, 100 cold spots.
 #pragma once
-#include "fire/heat_sources.h"
+#include "fire/simulation.h"
 #include "platform/random.h"
 #include "reference/reference.h"
 
@@ -12,23 +12,8 @@ struct ProductFire {
     fire::FireField<Format> field;
     platform::ProcessRandom random;
 
-    ProductFire() {
-        fire::SetUpField(field, Surface());
-        palette::SetColorArrays(field);
-        fire::AddHotspots(field, 50, random);
-        fire::AddColdSpots(field, 250, random);
-    }
-    void Frame() {
-        fire::FrameStep(field);
-        fire::AddHotspots(field, 100, random);
-        fire::AddColdSpots(field, 100, random);
-    }
-    static fire::BITMAP Surface() {
-        fire::BITMAP bm{};
-        bm.bmWidth = bm.bmHeight = fire::kSide;
-        bm.bmBitsPixel = Format::kBitsPerPixel;
-        return bm;
-    }
+    ProductFire() { fire::Activate(field, fire::OwnSurface<Format>(), random); }
+    void Frame() { fire::SimulateFrame(field, random); }
 };
 
 // The reference drawing on the same process generator and clock.
@@ -46,17 +31,17 @@ struct ReferenceFire {
 
     ReferenceFire() {
         field.BitsOfWindow = Format::kBitsPerPixel;
-        reference::SetUp(field, ProductFire<Format>::Surface());
+        reference::SetUp(field, fire::OwnSurface<Format>());
         typename Format::Tables tables;
         palette::SetColorArrays(tables);
         reference::CopyPalette(field, tables);
-        reference::AddHotspots(field, 50, random);
-        reference::AddColdSpots(field, 250, random);
+        reference::AddHotspots(field, fire::kHotSpotsAtActivation, random);
+        reference::AddColdSpots(field, fire::kColdSpotsAtActivation, random);
     }
     void Frame() {
         reference::FrameStep(field);
-        reference::AddHotspots(field, 100, random);
-        reference::AddColdSpots(field, 100, random);
+        reference::AddHotspots(field, fire::kHotSpotsPerFrame, random);
+        reference::AddColdSpots(field, fire::kColdSpotsPerFrame, random);
     }
 };
 

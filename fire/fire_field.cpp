@@ -38,11 +38,7 @@ bool PathAvailable(Path path) {
         case Path::Portable:
             return true;
         case Path::Avx2:
-#if FIRE_HAVE_X86
-            return __builtin_cpu_supports("avx2");
-#else
-            return false;
-#endif
+            return ProcessorHasAvx2();
         case Path::Simd128:
             return FIRE_HAVE_SIMD128 != 0;
     }
@@ -56,25 +52,25 @@ Path BestPath() {
     return best;
 }
 
+Path RunnablePath(Path asked) { return PathAvailable(asked) ? asked : Path::Portable; }
+
 template <class Format>
 void FrameStep(FireField<Format>& field, Path path) {
     if (!IsReady(field)) return;
     field.Pairs.Refresh(field);
     const uint8_t* src = field.HeatMap[field.SourceBuffer].data();
     uint8_t* dst = field.HeatMap[field.TargetBuffer].data();
-#if FIRE_HAVE_X86
-    if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
-        detail::StepAvx2(src, dst, field.CoolMap.data(), field.Pairs, field.FrameBuffer.data());
-    } else
-#endif
-#if FIRE_HAVE_SIMD128
-    if (path == Path::Simd128) {
-        detail::StepSimd128(src, dst, field.CoolMap.data(), field.Pairs, field.FrameBuffer.data());
-    } else
-#endif
-    {
-        (void)path;
-        detail::StepPortable(src, dst, field.CoolMap.data(), field.Pairs, field.FrameBuffer.data());
+    uint8_t* frame = field.FrameBuffer.data();
+    switch (RunnablePath(path)) {
+        case Path::Avx2:
+            detail::StepAvx2(src, dst, field.CoolMap.data(), field.Pairs, frame);
+            break;
+        case Path::Simd128:
+            detail::StepSimd128(src, dst, field.CoolMap.data(), field.Pairs, frame);
+            break;
+        case Path::Portable:
+            detail::StepPortable(src, dst, field.CoolMap.data(), field.Pairs, frame);
+            break;
     }
     field.CurrentCell = field.LastCell + 1;
     const uint8_t source = field.SourceBuffer;

@@ -101,6 +101,9 @@ enum class Path {
 
 bool PathAvailable(Path path);
 Path BestPath();  // the fastest path this processor runs, chosen once
+// The path that runs when `asked` is asked for: itself where this build and
+// processor have it, else the portable one. The passes choose through this alone.
+Path RunnablePath(Path asked);
 
 // One frame: new heat from the source buffer into the target buffer, each
 // new heat packed as a pixel into the frame buffer, then the buffers swap roles.

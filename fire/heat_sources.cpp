@@ -30,7 +30,7 @@ void ScrollPortable(uint8_t* __restrict cool, const uint8_t* __restrict scratch)
 // The end of a vector sweep (below): the cells from i that fill no whole
 // vector, then the scroll's last row, which comes from scratch cells the
 // smoothing never writes.
-[[maybe_unused]] inline void FinishSweep(uint8_t* cool, uint8_t* scratch, int i) {
+inline void FinishSweep(uint8_t* cool, uint8_t* scratch, int i) {
     for (; i < kBlurEnd; ++i) {
         scratch[i] = BlurredCell(cool, i);
         cool[i - kRowLength] = scratch[i];
@@ -52,6 +52,10 @@ FIRE_AVX2 void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) {
     }
     FinishSweep(cool, scratch, i);
 }
+#else
+// Never chosen in this build (RunnablePath says so), but present, so that the
+// one dispatch below needs no conditional code: the same sweep, cell by cell.
+void BlurAndScrollAvx2(uint8_t* cool, uint8_t* scratch) { FinishSweep(cool, scratch, kBlurBegin); }
 #endif
 
 #if FIRE_HAVE_SIMD128
@@ -65,26 +69,25 @@ void BlurAndScrollSimd128(uint8_t* cool, uint8_t* scratch) {
     }
     FinishSweep(cool, scratch, i);
 }
+#else
+void BlurAndScrollSimd128(uint8_t* cool, uint8_t* scratch) { FinishSweep(cool, scratch, kBlurBegin); }
 #endif
 
 }  // namespace
 
 void BlurAndScroll(Cells& cool, Cells& scratch, Path path) {
-#if FIRE_HAVE_X86
-    if (path == Path::Avx2 && PathAvailable(Path::Avx2)) {
-        BlurAndScrollAvx2(cool.data(), scratch.data());
-        return;
+    switch (RunnablePath(path)) {
+        case Path::Avx2:
+            BlurAndScrollAvx2(cool.data(), scratch.data());
+            break;
+        case Path::Simd128:
+            BlurAndScrollSimd128(cool.data(), scratch.data());
+            break;
+        case Path::Portable:
+            BlurPortable(cool.data(), scratch.data());
+            ScrollPortable(cool.data(), scratch.data());
+            break;
     }
-#endif
-#if FIRE_HAVE_SIMD128
-    if (path == Path::Simd128) {
-        BlurAndScrollSimd128(cool.data(), scratch.data());
-        return;
-    }
-#endif
-    (void)path;
-    BlurPortable(cool.data(), scratch.data());
-    ScrollPortable(cool.data(), scratch.data());
 }
 
 }  // namespace fire::detail

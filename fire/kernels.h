@@ -2,21 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(_M_X64)
-#define FIRE_HAVE_X86 1
-#include <immintrin.h>
-#define FIRE_AVX2 __attribute__((target("avx2")))
-#else
-#define FIRE_HAVE_X86 0
-#endif
-
-// WebAssembly's 128-bit SIMD, where the build enables it (-msimd128).
-#if defined(__wasm_simd128__)
-#define FIRE_HAVE_SIMD128 1
-#include <wasm_simd128.h>
-#else
-#define FIRE_HAVE_SIMD128 0
-#endif
+#include "fire/cpu.h"
 
 namespace fire::detail {
 

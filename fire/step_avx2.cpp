@@ -8,7 +8,7 @@
 namespace fire::detail {
 namespace {
 
-using Lanes16 = uint16_t __attribute__((vector_size(16)));  // eight pair indices
+using EightPairIndices = uint16_t __attribute__((vector_size(16)));  // eight 16-bit lanes
 
 // The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
 // a pair's index. One by one beats gathering them on the processors measured.
@@ -16,7 +16,9 @@ template <class Format>
 FIRE_AVX2 inline void SixteenPixels(__m128i heats, const typename PixelPairs<Format>::Word* pairs,
                                     uint8_t* out) {
     constexpr int kStep = Format::kStepBytes;
-    const __m128i slots = reinterpret_cast<__m128i>(PixelPairs<Format>::Slot(reinterpret_cast<Lanes16>(heats)));
+    const __m128i slots = reinterpret_cast<__m128i>(PixelPairs<Format>::Slot(reinterpret_cast<EightPairIndices>(heats)));
+    // The lane to extract must be a constant, so the eight lookups are written
+    // out by a fold over the lane numbers rather than in a loop.
     auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
         const auto word = pairs[_mm_extract_epi16(slots, k)];
         std::memcpy(out + 2 * k * kStep, &word, sizeof word);
@@ -57,6 +59,22 @@ template <class Format>
 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const PixelPairs<Format>& pairs,
               uint8_t* frame) {
     Step<Format>(src, dst, cool, pairs, frame);
+}
+
+template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);
+template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format24>&, uint8_t*);
+template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format32>&, uint8_t*);
+
+}  // namespace fire::detail
+#else
+namespace fire::detail {
+
+// Never chosen in this build (RunnablePath says so), but present, so that the
+// frame step's one dispatch needs no conditional code.
+template <class Format>
+void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const PixelPairs<Format>& pairs,
+              uint8_t* frame) {
+    StepPortable(src, dst, cool, pairs, frame);
 }
 
 template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);

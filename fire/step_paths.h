@@ -1,6 +1,7 @@
-// The frame step's two ways of computing a frame, chosen by FrameStep. Both
-// write the same bytes: the heat of target cells 1..9799 from the source
-// buffer and the cooling map, and each new heat's pixel into the frame buffer.
+// The frame step's three paths, one of which FrameStep runs (RunnablePath
+// chooses). All write the same bytes: the heat of target cells 1..9799 from
+// the source buffer and the cooling map, and each new heat's pixel into the
+// frame buffer.
 #pragma once
 #include <cstdint>
 

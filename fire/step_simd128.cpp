@@ -8,14 +8,16 @@
 namespace fire::detail {
 namespace {
 
-using Lanes16 = uint16_t __attribute__((vector_size(16)));  // eight pair indices
+using EightPairIndices = uint16_t __attribute__((vector_size(16)));  // eight 16-bit lanes
 
 // The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
 // a pair's index.
 template <class Format>
 inline void SixteenPixels(v128_t heats, const typename PixelPairs<Format>::Word* pairs, uint8_t* out) {
     constexpr int kStep = Format::kStepBytes;
-    const v128_t slots = reinterpret_cast<v128_t>(PixelPairs<Format>::Slot(reinterpret_cast<Lanes16>(heats)));
+    const v128_t slots = reinterpret_cast<v128_t>(PixelPairs<Format>::Slot(reinterpret_cast<EightPairIndices>(heats)));
+    // The lane to extract must be a constant, so the eight lookups are written
+    // out by a fold over the lane numbers rather than in a loop.
     auto put = [&]<int k>(std::integral_constant<int, k>) {
         const auto word = pairs[wasm_u16x8_extract_lane(slots, k)];
         std::memcpy(out + 2 * k * kStep, &word, sizeof word);
@@ -46,6 +48,22 @@ void StepSimd128(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const Pi
     // The last 16 again, ending on the last cell: each result depends on the
     // source buffer alone, so recomputing a few cells gives the same bytes.
     sixteen(kStepCells - 16);
+}
+
+template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);
+template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format24>&, uint8_t*);
+template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format32>&, uint8_t*);
+
+}  // namespace fire::detail
+#else
+namespace fire::detail {
+
+// Never chosen in this build (RunnablePath says so), but present, so that the
+// frame step's one dispatch needs no conditional code.
+template <class Format>
+void StepSimd128(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const PixelPairs<Format>& pairs,
+                 uint8_t* frame) {
+    StepPortable(src, dst, cool, pairs, frame);
 }
 
 template void StepSimd128(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);

@@ -1,9 +1,6 @@
 #include "platform/random.h"
 
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "fire/cpu.h"
 
 namespace platform {
 
@@ -15,12 +12,12 @@ void Generator::Reseed(float seed) {
     state_ = Mix(state_ ^ (bits * 0xd6e8feb86659fd93ULL));
 }
 
-#if defined(__x86_64__)
+#if FIRE_HAVE_X86
 namespace {
 
 // a x s + c on four 64-bit lanes, from 32 x 32-bit products: the high half of
 // a x s needs only the low halves of the two cross products.
-__attribute__((target("avx2"))) inline __m256i LcgStep(__m256i s, __m256i aLow, __m256i aHigh,
+FIRE_AVX2 inline __m256i LcgStep(__m256i s, __m256i aLow, __m256i aHigh,
                                                         __m256i c) {
     const __m256i low = _mm256_mul_epu32(s, aLow);
     const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(s, aHigh),
@@ -30,7 +27,7 @@ __attribute__((target("avx2"))) inline __m256i LcgStep(__m256i s, __m256i aLow, 
 
 // Eight draws: `even` holds the states of draws 0, 2, 4, 6 and `odd` those of
 // 1, 3, 5, 7; each state's top 24 bits go out in draw order.
-__attribute__((target("avx2"))) inline void PutEight(uint32_t* out, __m256i even, __m256i odd) {
+FIRE_AVX2 inline void PutEight(uint32_t* out, __m256i even, __m256i odd) {
     const __m256i words = _mm256_blend_epi32(_mm256_srli_epi64(even, 40), _mm256_srli_epi64(odd, 8), 0xAA);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), words);
 }
@@ -38,8 +35,7 @@ __attribute__((target("avx2"))) inline void PutEight(uint32_t* out, __m256i even
 }  // namespace
 
 bool Generator::FillVector(uint32_t* out, int n) {
-    static const bool available = __builtin_cpu_supports("avx2");
-    if (!available) return false;
+    if (!fire::ProcessorHasAvx2()) return false;
     // The states of the first 16 draws, in the order the lanes take them:
     // draws 0, 2, 4, 6 | 1, 3, 5, 7 | 8, 10, 12, 14 | 9, 11, 13, 15.
     alignas(32) uint64_t first[16];
@@ -51,7 +47,7 @@ bool Generator::FillVector(uint32_t* out, int n) {
     return true;
 }
 
-__attribute__((target("avx2"))) uint64_t Generator::FillAvx2(const uint64_t* first, uint32_t* out,
+FIRE_AVX2 uint64_t Generator::FillAvx2(const uint64_t* first, uint32_t* out,
                                                               int n) {
     const auto* lanes = reinterpret_cast<const __m256i*>(first);
     // Two blocks of eight in flight, each lane 16 steps ahead per round.

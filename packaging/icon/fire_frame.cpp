@@ -3,7 +3,7 @@
 // are fixed, so the same frame comes out every time.
 #include <cstdio>
 
-#include "fire/heat_sources.h"
+#include "fire/simulation.h"
 #include "platform/random.h"
 
 namespace {
@@ -22,19 +22,9 @@ struct FixedRandom {
 
 int main() {
     fire::FireField32 field;
-    fire::BITMAP surface{};
-    surface.bmWidth = surface.bmHeight = fire::kSide;
-    surface.bmBitsPixel = 32;
-    if (fire::SetUpField(field, surface) != fire::SetUpResult::Ready) return 1;
-    palette::SetColorArrays(field);
     FixedRandom random;
-    fire::AddHotspots(field, 50, random);
-    fire::AddColdSpots(field, 250, random);
-    for (int frame = 0; frame < kFrames; ++frame) {
-        fire::FrameStep(field);
-        fire::AddHotspots(field, 100, random);
-        fire::AddColdSpots(field, 100, random);
-    }
+    if (fire::Activate(field, fire::OwnSurface<fire::Format32>(), random) != fire::SetUpResult::Ready) return 1;
+    for (int frame = 0; frame < kFrames; ++frame) fire::SimulateFrame(field, random);
     std::printf("P6\n%d %d\n255\n", fire::kSide, fire::kSide);
     for (int p = 0; p < fire::kCellCount; ++p) {
         const uint8_t* bgrx = &field.FrameBuffer[static_cast<size_t>(p) * 4];
