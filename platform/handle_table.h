@@ -30,4 +30,12 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
 };
 
+// The one table of a backend's entries. Each backend's Entry is its own type,
+// so each backend has its own table.
+template <class Entry>
+HandleTable<Entry>& Registry() {
+    static HandleTable<Entry> table;
+    return table;
+}
+
 }  // namespace platform

@@ -2,7 +2,24 @@
 
 #include <cstdio>
 
+#include "platform/toolkit.h"
+
 namespace platform {
+namespace {
+
+std::string& Separator() {
+    static std::string separator = ".";
+    return separator;
+}
+
+}  // namespace
+
+void SetDecimalSeparator(std::string_view separator) {
+    // An empty answer from the system would glue the decimals to the units.
+    Separator() = separator.empty() ? std::string_view(".") : separator;
+}
+
+std::string FormatNumber(double value) { return FormatFixed2(value, Separator()); }
 
 std::string FormatFixed2(double value, std::string_view decimalSeparator) {
     // printf in the "C" locale: a point, no grouping, at least one leading digit,

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/fltk/x11_picture.h"
+#include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
@@ -134,14 +135,9 @@ struct Entry {
     std::function<void()> onClick;
 };
 
-HandleTable<Entry>& Registry() {
-    static HandleTable<Entry> table;
-    return table;
-}
+Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
 
-Entry* Find(Handle h) { return Registry().Find(h); }
-
-Handle Register(std::unique_ptr<Entry> entry) { return Registry().Add(std::move(entry)); }
+Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
 
 Fl_Window* WindowOf(Handle h) {
     Entry* e = Find(h);
@@ -220,11 +216,6 @@ void UnreachableDisplay(int) {
     _exit(1);
 }
 
-std::string& DecimalSeparator() {
-    static std::string separator = ".";
-    return separator;
-}
-
 }  // namespace
 
 bool Start() {
@@ -260,7 +251,7 @@ bool Start() {
     }
     // The user's decimal separator, read without changing the program's locale.
     if (locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
-        DecimalSeparator() = nl_langinfo_l(RADIXCHAR, user);
+        SetDecimalSeparator(nl_langinfo_l(RADIXCHAR, user));
         freelocale(user);
     }
     fl_close = "OK";
@@ -369,10 +360,8 @@ void EndProgram(int status) {
 
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
     Entry* e = Find(image);
-    if (!e || !e->picture || !out || size <= 0) return 0;
-    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(size), sizeof(fire::BITMAP)));
-    std::memcpy(out, &e->picture->Description(), static_cast<size_t>(n));
-    return n;
+    if (!e || !e->picture) return 0;
+    return CopySurfaceRecord(e->picture->Description(), size, out);
 }
 
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
@@ -387,7 +376,5 @@ uint32_t GetTickCount() {
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);  // wraps at 2^32 as on every backend; the rate allows for it
 }
-
-std::string FormatNumber(double value) { return FormatFixed2(value, DecimalSeparator()); }
 
 }  // namespace platform

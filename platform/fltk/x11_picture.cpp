@@ -1,5 +1,7 @@
 #include "platform/fltk/x11_picture.h"
 
+#include "platform/bitmap_copy.h"
+
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -72,11 +74,11 @@ void X11Picture::PrepareConversion(const Visual* visual) {
     convert_ = true;
 }
 
-size_t X11Picture::CopyConverted(const uint8_t* bits, size_t count) {
+size_t X11Picture::CopyConverted(const uint8_t* bits, uint32_t count) {
     XImage* image = images_[static_cast<size_t>(back_)].image;
     const size_t step = static_cast<size_t>(image->bits_per_pixel / 8);
     const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-    const size_t pixels = std::min(count, size) / step;
+    const size_t pixels = platform::BitsToCopy(count, size) / step;
     auto* out = reinterpret_cast<uint8_t*>(image->data);
     for (size_t p = 0; p < pixels; ++p) {
         const uint8_t* in = bits + p * step;  // blue, green, red (, unused)
@@ -175,13 +177,12 @@ void X11Picture::AwaitCompletions() {
     }
 }
 
-size_t X11Picture::CopyIn(const void* bits, size_t count) {
+size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
     if (convert_) return CopyConverted(static_cast<const uint8_t*>(bits), count);
     XImage* image = images_[static_cast<size_t>(back_)].image;
     const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-    const size_t n = std::min(count, size);
-    std::memcpy(image->data, bits, n);
-    return n;
+    return platform::CopyBits({reinterpret_cast<uint8_t*>(image->data), size},
+                              count, bits);
 }
 
 void X11Picture::Put(const Image& image) {

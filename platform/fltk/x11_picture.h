@@ -33,7 +33,7 @@ public:
     const fire::BITMAP& Description() const { return description_; }
     // Copies up to the image's size into the image the next repaint puts;
     // returns the bytes copied.
-    size_t CopyIn(const void* bits, size_t count);
+    size_t CopyIn(const void* bits, uint32_t count);
     // Puts the image on the screen. With shared images it returns once the
     // put is sent, after the previous one has been drawn; otherwise once the
     // server has drawn it.
@@ -58,7 +58,7 @@ private:
     static int NoteCompletion(void* event, void* picture);
     void AwaitCompletions();
     void PrepareConversion(const Visual* visual);
-    size_t CopyConverted(const uint8_t* bits, size_t count);
+    size_t CopyConverted(const uint8_t* bits, uint32_t count);
 
     std::array<Image, 2> images_{};  // the second only when shared
     int back_ = 0;                   // the image the next frame is written into

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/bitmap_copy.h"
 #include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
 
@@ -141,10 +142,13 @@ Handle CreatePicture(Handle window, Rect place, Colour) {
 void SetCaption(Handle control, std::string_view caption) { At(control).caption = caption; }
 
 void Show(Handle window) {
+    // Activation as every backend reports it: when a hidden window appears,
+    // not when a shown one is shown again.
     scripted::Control& c = At(window);
+    const bool wasVisible = c.visible;
     c.visible = true;
-    if (S().active != window) {
-        S().active = window;
+    S().active = window;
+    if (!wasVisible) {
         ++c.activations;
         c.onActivate();
     }
@@ -194,23 +198,16 @@ void EndProgram(int status) { throw scripted::ProgramEnded{status}; }
 
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
     auto it = S().controls.find(image);
-    if (it == S().controls.end() || it->second.kind != scripted::Kind::Picture || !out) return 0;
-    const int32_t n = std::min<int32_t>(size, sizeof(fire::BITMAP));
-    std::memcpy(out, &it->second.description, static_cast<size_t>(n));
-    return n;
+    if (it == S().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
+    return CopySurfaceRecord(it->second.description, size, out);
 }
 
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
     auto it = S().controls.find(image);
     if (it == S().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
-    std::vector<uint8_t>& pixels = it->second.pixels;
-    const size_t n = std::min<size_t>(count, pixels.size());
-    std::memcpy(pixels.data(), bits, n);
-    return static_cast<int32_t>(n);
+    return static_cast<int32_t>(CopyBits(it->second.pixels, count, bits));
 }
 
 uint32_t GetTickCount() { return S().now; }
-
-std::string FormatNumber(double value) { return FormatFixed2(value, "."); }
 
 }  // namespace platform

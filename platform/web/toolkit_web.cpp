@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
@@ -190,21 +191,11 @@ struct Entry {
     fire::BITMAP description{};
 };
 
-HandleTable<Entry>& Registry() {
-    static HandleTable<Entry> table;
-    return table;
-}
-
-Entry* Find(Handle h) { return Registry().Find(h); }
+Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
 
 int& Depth() {
     static int depth = 24;
     return depth;
-}
-
-std::string& DecimalSeparator() {
-    static std::string separator = ".";
-    return separator;
 }
 
 double& LastYield() {
@@ -266,7 +257,7 @@ Handle AddControl(Handle window, Kind kind, Rect place, std::string_view caption
     auto entry = std::make_unique<Entry>();
     entry->kind = kind;
     entry->window = window;
-    const Handle h = Registry().Add(std::move(entry));
+    const Handle h = Registry<Entry>().Add(std::move(entry));
     const std::string text(caption);
     fire_web_control(h, window, kind, place.x, place.y, place.width, place.height, text.c_str());
     return h;
@@ -277,7 +268,7 @@ Handle AddControl(Handle window, Kind kind, Rect place, std::string_view caption
 bool Start() {
     fire_web_setup();
     Depth() = fire_web_depth();
-    DecimalSeparator() = Utf8(fire_web_decimal());
+    SetDecimalSeparator(Utf8(fire_web_decimal()));
     LastYield() = fire_web_now();
     return true;
 }
@@ -287,7 +278,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
     entry->onUnload = std::move(onUnload);
-    const Handle h = Registry().Add(std::move(entry));
+    const Handle h = Registry<Entry>().Add(std::move(entry));
     fire_web_window(h, style.caption.c_str(), style.client.width, style.client.height, style.border ? 1 : 0);
     return h;
 }
@@ -385,22 +376,16 @@ void EndProgram(int status) {
 
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
     Entry* e = Find(image);
-    if (!e || e->kind != kPicture || !out || size <= 0) return 0;
-    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(size), sizeof(fire::BITMAP)));
-    std::memcpy(out, &e->description, static_cast<size_t>(n));
-    return n;
+    if (!e || e->kind != kPicture) return 0;
+    return CopySurfaceRecord(e->description, size, out);
 }
 
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
     Entry* e = Find(image);
-    if (!e || e->kind != kPicture || !bits) return 0;
-    const size_t n = std::min<size_t>(count, e->image.size());
-    std::memcpy(e->image.data(), bits, n);
-    return static_cast<int32_t>(n);
+    if (!e || e->kind != kPicture) return 0;
+    return static_cast<int32_t>(CopyBits(e->image, count, bits));
 }
 
 uint32_t GetTickCount() { return static_cast<uint32_t>(static_cast<uint64_t>(fire_web_now())); }
-
-std::string FormatNumber(double value) { return FormatFixed2(value, DecimalSeparator()); }
 
 }  // namespace platform

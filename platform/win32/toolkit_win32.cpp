@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
@@ -46,18 +47,13 @@ struct Entry {
     std::function<void()> onActivate, onUnload, onClick;
 };
 
-HandleTable<Entry>& Registry() {
-    static HandleTable<Entry> table;
-    return table;
-}
-
-Entry* Find(Handle h) { return Registry().Find(h); }
+Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
 
 Entry* EntryOf(HWND hwnd) {
-    return Registry().FindIf([hwnd](const Entry& e) { return e.hwnd == hwnd; });
+    return Registry<Entry>().FindIf([hwnd](const Entry& e) { return e.hwnd == hwnd; });
 }
 
-Handle Register(std::unique_ptr<Entry> entry) { return Registry().Add(std::move(entry)); }
+Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
 
 std::wstring Widen(std::string_view text) {
     if (text.empty()) return {};
@@ -127,6 +123,14 @@ HFONT MessageFont() {
     return font;
 }
 
+// The user's decimal separator, read at start and again when the user changes
+// the regional settings, so that the next rate shows the new one.
+void ReadDecimalSeparator() {
+    wchar_t separator[8] = L".";
+    if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, static_cast<int>(std::size(separator))) > 0)
+        SetDecimalSeparator(Narrow(separator));
+}
+
 Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
 
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -158,6 +162,10 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                 if (self->fixed) info->ptMaxTrackSize = info->ptMinTrackSize;
                 return 0;
             }
+            break;
+        case WM_SETTINGCHANGE:
+            if (lParam && std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl")
+                ReadDecimalSeparator();
             break;
         case WM_CLOSE:
             if (self && self->onUnload) {
@@ -327,6 +335,7 @@ bool Start() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);  // the themed controls that the manifest asks for
     RegisterClasses();
+    ReadDecimalSeparator();
     return true;
 }
 
@@ -478,7 +487,7 @@ void EndProgram(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
 int32_t GetObjectA(ImageHandle image, int32_t size, SurfaceRecord* out) {
     Entry* e = Find(image);
-    if (!e || !e->bitmap || !out || size <= 0) return 0;
+    if (!e || !e->bitmap || !out || size <= 0) return 0;  // before asking the system
     ::BITMAP bm{};
     if (!::GetObjectW(e->bitmap, sizeof bm, &bm)) return 0;
     // Our record keeps the 24-byte layout with a 32-bit pointer slot.
@@ -489,9 +498,7 @@ int32_t GetObjectA(ImageHandle image, int32_t size, SurfaceRecord* out) {
     record.bmWidthBytes = bm.bmWidthBytes;
     record.bmPlanes = bm.bmPlanes;
     record.bmBitsPixel = static_cast<int16_t>(bm.bmBitsPixel);
-    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(size), sizeof record));
-    std::memcpy(out, &record, static_cast<size_t>(n));
-    return n;
+    return CopySurfaceRecord(record, size, out);
 }
 
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
@@ -500,7 +507,7 @@ int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
     if (!e->converted.empty()) {
         // 5-6-5 to 5-5-5: the palette's words never use green's lowest bit,
         // so dropping it loses nothing.
-        const size_t words = std::min<size_t>(count / 2, e->converted.size());
+        const size_t words = BitsToCopy(count, e->converted.size() * 2) / 2;
         const auto* from = static_cast<const uint8_t*>(bits);
         for (size_t i = 0; i < words; ++i) {
             const unsigned w = from[2 * i] | (from[2 * i + 1] << 8);
@@ -512,11 +519,5 @@ int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
 }
 
 uint32_t GetTickCount() { return ::GetTickCount(); }
-
-std::string FormatNumber(double value) {
-    wchar_t separator[8] = L".";
-    ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, static_cast<int>(std::size(separator)));
-    return FormatFixed2(value, Narrow(separator));
-}
 
 }  // namespace platform

@@ -1,0 +1,110 @@
+// The layer's rules that every backend shares, run on the scripted backend:
+// how much the bitmap services copy, how numbers are written, when a window
+// reports its activation.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/number_format.h"
+#include "platform/scripted/scripted.h"
+#include "platform/toolkit.h"
+
+namespace {
+
+namespace scripted = platform::scripted;
+
+class BitmapServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scripted::Reset(32);
+        window = platform::CreateTopLevel({}, [] {}, [] {});
+        picture = platform::CreatePicture(window, {0, 0, 4, 2}, platform::Colour::MenuText);
+        image = platform::PictureImage(picture);
+        ASSERT_NE(image, 0);
+    }
+    platform::Handle window = 0, picture = 0;
+    platform::ImageHandle image = 0;
+};
+
+TEST_F(BitmapServices, GetObjectACopiesNoMoreThanAskedOrThanTheRecord) {
+    constexpr int32_t kRecord = sizeof(fire::BITMAP);
+    struct Case {
+        int32_t size, copied;
+    };
+    for (const Case c : {Case{-1, 0}, {INT32_MIN, 0}, {0, 0}, {4, 4}, {kRecord, kRecord}, {kRecord + 100, kRecord}}) {
+        SCOPED_TRACE(c.size);
+        // A guard band after the record catches a copy longer than the record.
+        alignas(fire::BITMAP) uint8_t out[sizeof(fire::BITMAP) + 16];
+        std::memset(out, 0xA5, sizeof out);
+        EXPECT_EQ(platform::GetObjectA(image, c.size, reinterpret_cast<fire::BITMAP*>(out)), c.copied);
+        for (size_t i = static_cast<size_t>(c.copied); i < sizeof out; ++i) ASSERT_EQ(out[i], 0xA5) << i;
+        if (c.copied == kRecord) {
+            fire::BITMAP record;
+            std::memcpy(&record, out, sizeof record);
+            EXPECT_EQ(record.bmWidth, 4);
+            EXPECT_EQ(record.bmHeight, 2);
+            EXPECT_EQ(record.bmBitsPixel, 32);
+        }
+    }
+}
+
+TEST_F(BitmapServices, RefusesWhatIsNotAPictureOrHasNoBuffer) {
+    fire::BITMAP out{};
+    EXPECT_EQ(platform::GetObjectA(image, sizeof out, nullptr), 0);
+    EXPECT_EQ(platform::GetObjectA(window, sizeof out, &out), 0);
+    const uint8_t bits[4] = {1, 2, 3, 4};
+    EXPECT_EQ(platform::SetBitmapBits(image, sizeof bits, nullptr), 0);
+    EXPECT_EQ(platform::SetBitmapBits(window, sizeof bits, bits), 0);
+}
+
+TEST_F(BitmapServices, SetBitmapBitsCopiesUpToTheImageSize) {
+    const size_t imageBytes = 4 * 2 * 4;
+    std::vector<uint8_t> bits(imageBytes + 8);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i + 1);
+    struct Case {
+        uint32_t count, copied;
+    };
+    for (const Case c : {Case{0, 0}, {5, 5}, {imageBytes, imageBytes}, {imageBytes + 8, imageBytes},
+                         {UINT32_MAX, imageBytes}}) {
+        SCOPED_TRACE(c.count);
+        const std::vector<uint8_t> cleared(imageBytes, 0);
+        platform::SetBitmapBits(image, imageBytes, cleared.data());
+        EXPECT_EQ(platform::SetBitmapBits(image, c.count, bits.data()), static_cast<int32_t>(c.copied));
+        const std::vector<uint8_t>& pixels = scripted::Get(image).pixels;
+        ASSERT_EQ(pixels.size(), imageBytes);
+        for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], i < c.copied ? bits[i] : 0) << i;
+    }
+}
+
+TEST(FormatNumber, UsesTheSeparatorTheBackendSet) {
+    struct Case {
+        const char* separator;
+        double value;
+        const char* shown;
+    };
+    for (const Case c : {Case{",", 56.9105, "56,91"}, {"\u066B", 1.5, "1\u066B50"}, {".", 0.996, "1.00"},
+                         {"", 2.0, "2.00"}}) {
+        SCOPED_TRACE(c.separator);
+        platform::SetDecimalSeparator(c.separator);
+        EXPECT_EQ(platform::FormatNumber(c.value), c.shown);
+    }
+    platform::SetDecimalSeparator(".");
+}
+
+TEST(Show, ActivatesAWindowOnlyWhenItAppears) {
+    scripted::Reset(32);
+    int activations = 0;
+    const platform::Handle a = platform::CreateTopLevel({}, [&] { ++activations; }, [] {});
+    const platform::Handle b = platform::CreateTopLevel({}, [] {}, [] {});
+    platform::Show(a);
+    platform::Show(b);
+    platform::Show(a);  // already on screen: no new activation
+    EXPECT_EQ(activations, 1);
+    platform::Hide(a);
+    platform::Show(a);
+    EXPECT_EQ(activations, 2);
+}
+
+}  // namespace
