@@ -6,8 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <array>
@@ -16,30 +14,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fltk/shm_image.h"
+
 namespace {
 
 constexpr int kSide = 100;
 constexpr int kFrames = 20000;
 constexpr int kRounds = 5;
-
-struct Shared {
-    XImage* image = nullptr;
-    XShmSegmentInfo segment{};
-};
-
-bool MakeShared(Display* display, Visual* visual, int depth, Shared& out) {
-    out.image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &out.segment,
-                                kSide, kSide);
-    if (!out.image) return false;
-    out.segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(out.image->bytes_per_line) * kSide, IPC_CREAT | 0600);
-    if (out.segment.shmid < 0) return false;
-    out.segment.shmaddr = out.image->data = static_cast<char*>(shmat(out.segment.shmid, nullptr, 0));
-    out.segment.readOnly = False;
-    const bool attached = XShmAttach(display, &out.segment);
-    XSync(display, False);
-    shmctl(out.segment.shmid, IPC_RMID, nullptr);
-    return attached;
-}
 
 }  // namespace
 
@@ -61,9 +42,9 @@ int main() {
         if (event.type == Expose) break;
     }
     const GC gc = XCreateGC(display, window, 0, nullptr);
-    std::array<Shared, 2> images;
-    for (Shared& image : images)
-        if (!MakeShared(display, visual, depth, image)) {
+    std::array<platform::x11::ShmImage, 2> images;
+    for (platform::x11::ShmImage& image : images)
+        if (!platform::x11::CreateShmImage(display, visual, depth, kSide, kSide, image)) {
             std::fprintf(stderr, "xlib_floor: cannot share images with the server\n");
             return 1;
         }

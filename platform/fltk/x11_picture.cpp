@@ -2,9 +2,9 @@
 
 #include "platform/bitmap_copy.h"
 
+#include "platform/bitmap_copy.h"
+
 #include <poll.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -15,16 +15,6 @@
 #include <cstring>
 
 namespace platform::fltk {
-namespace {
-
-bool attachRefused = false;
-int NoteAttachRefusal(Display*, XErrorEvent*) {
-    attachRefused = true;
-    return 0;
-}
-
-}  // namespace
-
 // A shared put that no completion answers (it failed) is waited for this long
 // before a round trip makes sure that the server is done with the image.
 constexpr int kCompletionWaitMs = 250;
@@ -92,49 +82,14 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
     // A shared image is in the server's byte order, so it is used only where
     // that order is ours.
     if (!XShmQueryExtension(display) || ImageByteOrder(display) != LSBFirst) return false;
-    if (!MakeShared(display, visual, depth, images_[0])) return false;
-    if (!MakeShared(display, visual, depth, images_[1])) {
-        XShmDetach(display, &images_[0].segment);
-        XSync(display, False);
-        shmdt(images_[0].segment.shmaddr);
-        images_[0].image->data = nullptr;
-        XDestroyImage(images_[0].image);
-        images_[0] = {};
+    if (!x11::CreateShmImage(display, visual, depth, w(), h(), images_[0])) return false;
+    if (!x11::CreateShmImage(display, visual, depth, w(), h(), images_[1])) {
+        x11::DestroyShmImage(display, images_[0]);
         return false;
     }
     shared_ = true;
     completionType_ = XShmGetEventBase(display) + ShmCompletion;
     Fl::add_system_handler(NoteCompletion, this);
-    return true;
-}
-
-bool X11Picture::MakeShared(Display* display, Visual* visual, int depth, Image& out) {
-    XShmSegmentInfo& segment = out.segment;
-    XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                    &segment, static_cast<unsigned>(w()), static_cast<unsigned>(h()));
-    if (!image) return false;
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h()),
-                           IPC_CREAT | 0600);
-    if (segment.shmid < 0) {
-        XDestroyImage(image);
-        return false;
-    }
-    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-    segment.readOnly = False;
-    // A server on another machine refuses to attach: note it and fall back.
-    attachRefused = false;
-    XErrorHandler previous = XSetErrorHandler(NoteAttachRefusal);
-    const Status attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    shmctl(segment.shmid, IPC_RMID, nullptr);  // freed once both sides detach
-    if (!attached || attachRefused) {
-        if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
-        image->data = nullptr;
-        XDestroyImage(image);
-        return false;
-    }
-    out.image = image;
     return true;
 }
 

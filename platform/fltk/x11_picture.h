@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "fire/surface.h"
+#include "platform/fltk/shm_image.h"
 
 namespace platform::fltk {
 
@@ -40,18 +41,13 @@ public:
     void RepaintNow();
     // Returns once every put so far has been drawn by the server.
     void AwaitRepaints();
-    bool Shared() const { return shared_; }
 
 protected:
     void draw() override;
 
 private:
-    struct Image {
-        XImage* image = nullptr;
-        XShmSegmentInfo segment{};
-    };
+    using Image = x11::ShmImage;  // an unshared image leaves its segment empty
     bool TryShared(Display* display, Visual* visual, int depth);
-    bool MakeShared(Display* display, Visual* visual, int depth, Image& out);
     void Put(const Image& image);
     // Counts a completion of one of our puts; FLTK's pump and our own waits
     // both hand them here.
