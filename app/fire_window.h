@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/layout.h"
 #include "fire/simulation.h"
 #include "platform/random.h"
 #include "platform/toolkit.h"
@@ -15,6 +16,12 @@ namespace app {
 inline constexpr const char* kRateSuffix = " FPS";
 // Shown when a run ended within one tick of the counter: no rate can be told.
 inline constexpr const char* kNoRate = "-- FPS";
+
+// The fire windows' geometry in design units (96 DPI); see app/layout.h.
+inline constexpr platform::Rect kFireClient = {105, 103, 104, 0};  // height: WindowTraits
+inline constexpr platform::Rect kFirePicture = {0, 0, fire::kSide, fire::kSide};
+inline constexpr platform::Rect kStartButton = {0, 104, 41, 17};
+inline constexpr platform::Rect kRateLabel = {48, 104, 29, 13};
 
 template <class Format>
 struct WindowTraits;
@@ -55,9 +62,12 @@ class FireWindow final : public FireWindowBase {
 public:
     FireWindow() {
         using Traits = WindowTraits<Format>;
+        const Layout layout(platform::GetDisplayScale());
         platform::WindowStyle style;
         style.caption = "Fire";
-        style.client = {105, 103, 104, Traits::kClientHeight};
+        platform::Rect client = kFireClient;
+        client.height = Traits::kClientHeight;
+        style.client = layout.Client(client);
         style.resizable = Traits::kResizable;
         style.minMaxButtons = Traits::kResizable;
         Window = platform::CreateTopLevel(
@@ -66,10 +76,12 @@ public:
                 int16_t Cancel = 0;
                 Form_Unload(Cancel);
             });
-        Picture1 = platform::CreatePicture(Window, {0, 0, fire::kSide, fire::kSide},
-                                           platform::Colour::MenuText);
-        Command1 = platform::CreateButton(Window, {0, 104, 41, 17}, "Start", [this] { Command1_Click(); });
-        Label1 = platform::CreateLabel(Window, {48, 104, 29, 13}, "0 FPS");
+        Picture1 = platform::CreatePicture(Window, "Picture1", layout.Picture(kFirePicture), kFirePicture.width,
+                                           kFirePicture.height);
+        Command1 = platform::CreateButton(Window, "Command1", layout.Control(kStartButton), "Start",
+                                          [this] { Command1_Click(); });
+        Label1 = platform::CreateLabel(Window, "Label1", layout.LabelBesideButton(kRateLabel, kStartButton),
+                                       "0 FPS");
     }
     FireWindow(const FireWindow&) = delete;
     FireWindow& operator=(const FireWindow&) = delete;

@@ -3,14 +3,18 @@
 namespace app {
 
 frmFire_Startup::frmFire_Startup() {
+    // In design units (96 DPI), as the fire windows; see app/layout.h.
+    constexpr platform::Rect kClient = {105, 103, 104, 36};
+    constexpr platform::Rect kProbe = {0, 0, 33, 25};
+    const Layout layout(platform::GetDisplayScale());
     platform::WindowStyle style;
     style.caption = "Check Colormode";
-    style.client = {105, 103, 104, 36};
+    style.client = layout.Client(kClient);
     style.border = false;
     style.taskbarButton = false;
     Window = platform::CreateTopLevel(style, [] {}, [] { platform::EndProgram(0); });
     // Its image is made in the display's pixel format: the probe of the depth.
-    Picture1 = platform::CreatePicture(Window, {0, 0, 33, 25}, platform::Colour::MenuText);
+    Picture1 = platform::CreatePicture(Window, "Picture1", layout.Picture(kProbe), kProbe.width, kProbe.height);
 }
 
 void frmFire_Startup::Form_Load() {

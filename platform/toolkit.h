@@ -1,7 +1,43 @@
 // The window toolkit, bitmap services, tick counter and number formatting
-// that the fire windows use, as free functions. Exactly one backend is linked
-// into a program: platform/fltk (Linux/X11), platform/win32 (Windows) or
-// platform/scripted (tests).
+// that the program's windows use, as free functions. Exactly one backend is
+// linked into a program; each lives in its own folder with a checklist at the
+// top of its source:
+//   platform/fltk      Linux and other X11 desktops, on FLTK and Xlib
+//   platform/win32     Windows, on the Windows API
+//   platform/web       a web page, on the DOM and a canvas (Emscripten)
+//   platform/scripted  the tests: everything in memory, driven by the test;
+//                      the model to start a new backend from
+//
+// What every backend must do
+// - Handles are small numbers from 1, 0 is none; a handle that is not of the
+//   kind a call wants is ignored (or answered with 0), never a crash.
+// - Places are in the display's pixels, as the app laid them out; the
+//   backend puts controls where it is told and adds no layout of its own.
+//   A label may widen to show its text whole, and its window with it.
+// - `name` is the control's name in the program (for example "Command1");
+//   backends that expose controls to other programs or to the page use it
+//   as the control's identifier.
+// - A window's onActivate runs each time it appears on the screen after
+//   being hidden (at its first Show, not at a Show of a visible window);
+//   onUnload runs when the user asks to close it.
+// - A picture's image is in the display's pixel format and starts in the
+//   system's menu-text colour (black where the system has none).
+//   GetObjectA and SetBitmapBits copy no more than asked and no more than
+//   there is (platform/bitmap_copy.h), and refuse a missing buffer.
+// - RepaintNow may return before the screen shows the image (one frame in
+//   flight) but not before the previous repaint has reached the screen;
+//   AwaitRepaints waits for all of them. A synchronous backend satisfies both.
+// - PumpEvents delivers the clicks and closes that have arrived and returns
+//   without waiting for new ones.
+// - GetTickCount counts milliseconds and wraps at 2^32. FormatNumber is
+//   common (platform/number_format.h); a backend sets the user's decimal
+//   separator at Start.
+//
+// What a backend may leave out
+// - WindowStyle.taskbarButton (a window left off the taskbar), where the
+//   system has no such notion; WindowStyle.minMaxButtons where the window
+//   manager or page decides the buttons.
+// - A display scale other than 1 (GetDisplayScale's default).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -28,27 +64,34 @@ struct WindowStyle {
     bool taskbarButton = true;
 };
 
-enum class Colour {
-    MenuText,  // the system colour of menu text
+// How the display wants the windows drawn: their controls and text scaled by
+// dpi / 96, their pictures by a whole factor, so that every pixel of the fire
+// stays an equal square.
+struct DisplayScale {
+    int dpi = 96;
+    int pictureFactor = 1;
 };
 
 // Connects to the display. On failure prints why on stderr and returns false.
 bool Start();
+// The display's scale, fixed for the program's run; valid after Start.
+DisplayScale GetDisplayScale();
 
 // A top-level window, not yet shown. onActivate runs when it becomes the
 // program's active window, onUnload when the user closes it.
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload);
-Handle CreateButton(Handle window, Rect place, std::string_view caption,
+// A push button, which has the keyboard focus while its window is active.
+Handle CreateButton(Handle window, std::string_view name, Rect place, std::string_view caption,
                     std::function<void()> onClick);
-// A text label whose size follows its text.
-Handle CreateLabel(Handle window, Rect place, std::string_view caption);
-// A picture box with a persistent image of its size in the display's pixel
-// format, filled with the background colour.
-Handle CreatePicture(Handle window, Rect place, Colour background);
+// A text label whose width follows its text.
+Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string_view caption);
+// A picture box with a persistent image in the display's pixel format, of the
+// size `image` (the box itself is `place`: the image drawn at a whole factor).
+Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight);
 
 void SetCaption(Handle control, std::string_view caption);
-// Shows a window without modality and makes it the active one.
+// Shows a window without modality and makes it the active one; see onActivate.
 void Show(Handle window);
 void Hide(Handle window);
 

@@ -26,17 +26,20 @@ Opened Open(int bitsPerPixel) {
     return o;
 }
 
-TEST(StartupCheck, TooFewColoursShowTheMessageAndEndWithoutAFireWindow) {
-    for (int depth : {1, 4, 8, 15}) {
+// Too few colours, or a depth no window is made for (which would leave a
+// process with nothing usable on the screen): the message, and the end.
+TEST(StartupCheck, DepthsWithoutAWindowShowTheMessageAndEnd) {
+    for (int depth : {1, 4, 8, 15, 17, 48, 64}) {
+        SCOPED_TRACE(depth);
         scripted::Reset(depth);
         app::frmFire_Startup startup;
         try {
             startup.Form_Load();
-            ADD_FAILURE() << "depth " << depth << " did not end the program";
+            ADD_FAILURE() << "the program did not end";
         } catch (const ProgramEnded& end) {
             EXPECT_EQ(end.status, 0);
         }
-        ASSERT_EQ(scripted::Messages().size(), 1u) << depth;
+        ASSERT_EQ(scripted::Messages().size(), 1u);
         EXPECT_EQ(scripted::Messages()[0].text, "This program must run at a minimum of 16-bit color (65535)");
         EXPECT_EQ(scripted::Messages()[0].title, "Invalid Colormode");
         EXPECT_EQ(startup.FireWindowOpened(), nullptr);
@@ -44,16 +47,53 @@ TEST(StartupCheck, TooFewColoursShowTheMessageAndEndWithoutAFireWindow) {
     }
 }
 
-// A depth no window is made for would leave a process with nothing usable on
-// the screen; it gets the same message and the program ends.
-TEST(StartupCheck, UnsupportedDeepFormatsEndWithTheMessageToo) {
-    for (int depth : {17, 48, 64}) {
-        scripted::Reset(depth);
+// The windows' geometry on displays of other scales: controls and client by
+// dpi / 96 rounded to the nearest pixel, the picture by its whole factor, the
+// controls below it moved down with it, the label on the button's row.
+TEST(Layout, ScalesTheFireWindowForTheDisplay) {
+    using platform::Rect;
+    struct Case {
+        platform::DisplayScale scale;
+        Rect client, picture, button, label;
+        int probeWidth;  // the start-up window's picture
+    };
+    const Case cases[] = {
+        {{96, 1}, {105, 103, 104, 121}, {0, 0, 100, 100}, {0, 104, 41, 17}, {48, 104, 29, 17}, 33},
+        {{120, 1}, {131, 129, 130, 126}, {0, 0, 100, 100}, {0, 105, 51, 21}, {60, 105, 36, 21}, 33},
+        {{144, 1}, {158, 155, 156, 132}, {0, 0, 100, 100}, {0, 106, 62, 26}, {72, 106, 44, 26}, 33},
+        {{192, 2}, {210, 206, 208, 242}, {0, 0, 200, 200}, {0, 208, 82, 34}, {96, 208, 58, 34}, 66},
+    };
+    auto same = [](Rect a, Rect b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale.dpi);
+        scripted::Reset(32, c.scale);
         app::frmFire_Startup startup;
-        EXPECT_THROW(startup.Form_Load(), ProgramEnded) << depth;
-        EXPECT_EQ(scripted::Messages().size(), 1u) << depth;
-        EXPECT_EQ(startup.FireWindowOpened(), nullptr);
+        startup.Form_Load();
+        auto* window = dynamic_cast<app::FireWindow<fire::Format32>*>(startup.FireWindowOpened());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(same(scripted::Get(window->Window).place, c.client));
+        EXPECT_TRUE(same(scripted::Get(window->Picture1).place, c.picture));
+        EXPECT_TRUE(same(scripted::Get(window->Command1).place, c.button));
+        EXPECT_TRUE(same(scripted::Get(window->Label1).place, c.label));
+        // The images keep their own size: the fire is 100 x 100 at any scale.
+        EXPECT_EQ(scripted::Get(window->Picture1).description.bmWidth, fire::kSide);
+        EXPECT_EQ(scripted::Get(window->Picture1).pixels.size(), size_t{fire::kSide} * fire::kSide * 4);
+        EXPECT_EQ(scripted::Get(startup.Picture1).place.width, c.probeWidth);
+        EXPECT_EQ(scripted::Get(startup.Picture1).description.bmWidth, 33);
     }
+}
+
+TEST(Layout, NamesTheControlsForTheBackends) {
+    scripted::Reset(16);
+    app::frmFire_Startup startup;
+    startup.Form_Load();
+    auto* window = dynamic_cast<app::FireWindow<fire::Format16>*>(startup.FireWindowOpened());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(scripted::Get(window->Picture1).name, "Picture1");
+    EXPECT_EQ(scripted::Get(window->Command1).name, "Command1");
+    EXPECT_EQ(scripted::Get(window->Label1).name, "Label1");
 }
 
 template <class Format>

@@ -20,7 +20,8 @@ protected:
     void SetUp() override {
         scripted::Reset(32);
         window = platform::CreateTopLevel({}, [] {}, [] {});
-        picture = platform::CreatePicture(window, {0, 0, 4, 2}, platform::Colour::MenuText);
+        // The box twice the image: the image keeps its own size.
+        picture = platform::CreatePicture(window, "Picture1", {0, 0, 8, 4}, 4, 2);
         image = platform::PictureImage(picture);
         ASSERT_NE(image, 0);
     }

@@ -1,6 +1,12 @@
-// The platform layer on FLTK 1.3 for Linux/X11: FLTK windows, buttons and
-// labels, the X11Picture for the picture box, FLTK's message box, Fl::check()
-// as the event pump, and a monotonic millisecond counter.
+// The FLTK backend, for Linux and other X11 desktops: FLTK 1.3 windows,
+// buttons and labels, the X11Picture for the picture box, FLTK's message box,
+// Fl::check() as the event pump, and a monotonic millisecond counter.
+//
+// Implements: the whole contract of platform/toolkit.h; RepaintNow with one
+//   frame in flight over MIT-SHM (synchronous without it); fixed-size windows
+//   as fixed for the window manager; the user's decimal separator.
+// Leaves out: taskbarButton (the window manager decides); names (nothing
+//   outside the program reads them); a display scale other than 1.
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -27,13 +33,14 @@
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
+#include "platform/label_fit.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
 
 namespace platform {
 namespace {
 
-constexpr int kTextSize = 11;  // the small dialog font the 104-pixel layout is drawn for
+constexpr int kTextSize = 11;  // pixels: the desktop's small dialog text (8 points at 96 DPI)
 
 [[noreturn]] void WindowDestroyed() {
     std::fputs("fire: the window was destroyed by another program; ending.\n", stderr);
@@ -154,10 +161,9 @@ Widget* AddTo(Handle window, Widget* widget) {
 constexpr int kSmallestText = 10;
 constexpr int kLabelMargin = 4;  // what the box keeps free around its text
 
-// A label takes the size of its text. The windows are only 104 pixels wide, so
-// a long text (a rate in the tens of thousands) is first set a little smaller;
-// if it still does not fit, the window widens to show it whole: the rate is
-// the result the user ran the fire for, so it must stay readable.
+// A label takes the size of its text. A text that does not fit the room left
+// in its window (a rate in the tens of thousands) is first set a little
+// smaller; if it still does not fit, the window widens (platform/label_fit.h).
 void FitLabel(Fl_Widget* label) {
     auto* win = static_cast<TopLevel*>(label->window());
     const int room = win ? win->w() - label->x() - kLabelMargin : 1 << 20;
@@ -169,11 +175,12 @@ void FitLabel(Fl_Widget* label) {
         fl_measure(label->label(), w, h, 0);
         if (w <= room) break;
     }
+    const LabelFit fit = FitLabelToText(label->x(), w, kLabelMargin, win ? win->w() : 0);
     if (win) {
         win->damage(FL_DAMAGE_ALL, label->x(), label->y(), label->w(), label->h());
-        win->Widen(label->x() + w + kLabelMargin);
+        win->Widen(fit.windowWidth);
     }
-    label->size(w + kLabelMargin, h);
+    label->size(fit.labelWidth, h);
     label->redraw();
 }
 
@@ -261,6 +268,8 @@ bool Start() {
     return true;
 }
 
+DisplayScale GetDisplayScale() { return {}; }
+
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload) {
     Fl_Group::current(nullptr);
@@ -269,7 +278,8 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     return Register(std::move(entry));
 }
 
-Handle CreateButton(Handle window, Rect place, std::string_view caption, std::function<void()> onClick) {
+Handle CreateButton(Handle window, std::string_view, Rect place, std::string_view caption,
+                    std::function<void()> onClick) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     auto* button = AddTo(window, new PushButton(place.x, place.y, place.width, place.height));
@@ -281,7 +291,7 @@ Handle CreateButton(Handle window, Rect place, std::string_view caption, std::fu
     return Register(std::move(entry));
 }
 
-Handle CreateLabel(Handle window, Rect place, std::string_view caption) {
+Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view caption) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     auto* box = AddTo(window, new Fl_Box(place.x, place.y, place.width, place.height));
@@ -294,11 +304,11 @@ Handle CreateLabel(Handle window, Rect place, std::string_view caption) {
     return Register(std::move(entry));
 }
 
-Handle CreatePicture(Handle window, Rect place, Colour) {
-    // The menu-text colour is black, which is what the image starts as.
+Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
+    // At the one scale this backend reports, the box is the image's size.
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
-    entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, place.width, place.height));
+    entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, imageWidth, imageHeight));
     entry->widget = entry->picture;
     return Register(std::move(entry));
 }

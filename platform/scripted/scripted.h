@@ -20,6 +20,7 @@ enum class Kind { Window, Button, Label, Picture };
 struct Control {
     Kind kind = Kind::Window;
     Handle parent = 0;
+    std::string name;
     std::string caption;
     Rect place{};
     WindowStyle style;  // windows only
@@ -36,8 +37,8 @@ struct MessageShown {
     std::string text, title;
 };
 
-// Forgets every window and starts a display of the given bits per pixel.
-void Reset(int bitsPerPixel);
+// Forgets every window and starts a display of the given bits per pixel and scale.
+void Reset(int bitsPerPixel, DisplayScale scale = {});
 const Control& Get(Handle control);
 std::vector<Handle> Windows();  // in the order created
 const std::vector<MessageShown>& Messages();

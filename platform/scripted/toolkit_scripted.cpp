@@ -1,4 +1,13 @@
-// The platform layer for tests: everything in memory, nothing on a screen.
+// The scripted backend: the platform layer for tests, everything in memory,
+// nothing on a screen. The model for a new backend: each function of
+// platform/toolkit.h, in its order, doing what the contract there asks.
+//
+// Implements: windows, buttons, labels and pictures as records the test can
+//   read (scripted.h); activation when a hidden window is shown; images of the
+//   depth the test chose; a tick counter and event queue the test drives; any
+//   display scale the test chose.
+// Leaves out: drawing; labels keep the place they were given (no text is
+//   measured); taskbarButton and minMaxButtons are only recorded.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -30,31 +39,33 @@ struct State {
     uint32_t msPerPump = 0;
     uint32_t msPerAwait = 0;
     int pumps = 0;
+    DisplayScale scale;
 };
 
-State& S() {
+State& Scene() {
     static State state;
     return state;
 }
 
-Control& At(Handle h) {
-    auto it = S().controls.find(h);
-    if (it == S().controls.end()) throw std::logic_error("no such control");
+Control& ControlAt(Handle h) {
+    auto it = Scene().controls.find(h);
+    if (it == Scene().controls.end()) throw std::logic_error("no such control");
     return it->second;
 }
 
-Control Make(Kind kind, Handle parent, std::string_view caption, Rect place) {
+Control NewControl(Kind kind, Handle parent, std::string_view name, std::string_view caption, Rect place) {
     Control c;
     c.kind = kind;
     c.parent = parent;
+    c.name = name;
     c.caption = caption;
     c.place = place;
     return c;
 }
 
 Handle Add(Control control) {
-    const Handle h = static_cast<Handle>(S().controls.size() + 1);
-    S().controls.emplace(h, std::move(control));
+    const Handle h = static_cast<Handle>(Scene().controls.size() + 1);
+    Scene().controls.emplace(h, std::move(control));
     return h;
 }
 
@@ -63,7 +74,7 @@ void Deliver(const Queued& event) {
         event.call();
         return;
     }
-    Control& c = At(event.target);
+    Control& c = ControlAt(event.target);
     if (event.close) {
         c.onUnload();
     } else {
@@ -73,81 +84,85 @@ void Deliver(const Queued& event) {
 
 }  // namespace
 
-void Reset(int bitsPerPixel) {
-    S() = State{};
-    S().bitsPerPixel = bitsPerPixel;
+void Reset(int bitsPerPixel, DisplayScale scale) {
+    Scene() = State{};
+    Scene().bitsPerPixel = bitsPerPixel;
+    Scene().scale = scale;
 }
-const Control& Get(Handle control) { return At(control); }
-std::vector<Handle> Windows() { return S().windows; }
-const std::vector<MessageShown>& Messages() { return S().messages; }
-void SetAwaitTime(uint32_t ms) { S().msPerAwait = ms; }
+const Control& Get(Handle control) { return ControlAt(control); }
+std::vector<Handle> Windows() { return Scene().windows; }
+const std::vector<MessageShown>& Messages() { return Scene().messages; }
+void SetAwaitTime(uint32_t ms) { Scene().msPerAwait = ms; }
 
 void SetClock(uint32_t start, uint32_t msPerPump) {
-    S().now = start;
-    S().msPerPump = msPerPump;
+    Scene().now = start;
+    Scene().msPerPump = msPerPump;
 }
-int Pumps() { return S().pumps; }
-void QueueClick(Handle button, int pump) { S().queue.push_back({pump, button, false, {}}); }
-void QueueClose(Handle window, int pump) { S().queue.push_back({pump, window, true, {}}); }
+int Pumps() { return Scene().pumps; }
+void QueueClick(Handle button, int pump) { Scene().queue.push_back({pump, button, false, {}}); }
+void QueueClose(Handle window, int pump) { Scene().queue.push_back({pump, window, true, {}}); }
 void QueueCall(std::function<void()> call, int pump) {
-    S().queue.push_back({pump, 0, false, std::move(call)});
+    Scene().queue.push_back({pump, 0, false, std::move(call)});
 }
-void Click(Handle button) { At(button).onClick(); }
-void Close(Handle window) { At(window).onUnload(); }
+void Click(Handle button) { ControlAt(button).onClick(); }
+void Close(Handle window) { ControlAt(window).onUnload(); }
 void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel) {
-    At(image).description.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
+    ControlAt(image).description.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
 }
 
 }  // namespace scripted
 
-using scripted::At;
-using scripted::S;
+using scripted::ControlAt;
+using scripted::Scene;
 
 bool Start() { return true; }
 
+DisplayScale GetDisplayScale() { return Scene().scale; }
+
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload) {
-    scripted::Control c = scripted::Make(scripted::Kind::Window, 0, style.caption, style.client);
+    scripted::Control c = scripted::NewControl(scripted::Kind::Window, 0, "", style.caption, style.client);
     c.style = style;
     c.onActivate = std::move(onActivate);
     c.onUnload = std::move(onUnload);
     const Handle h = scripted::Add(std::move(c));
-    S().windows.push_back(h);
+    Scene().windows.push_back(h);
     return h;
 }
 
-Handle CreateButton(Handle window, Rect place, std::string_view caption, std::function<void()> onClick) {
-    scripted::Control c = scripted::Make(scripted::Kind::Button, window, caption, place);
+Handle CreateButton(Handle window, std::string_view name, Rect place, std::string_view caption,
+                    std::function<void()> onClick) {
+    scripted::Control c = scripted::NewControl(scripted::Kind::Button, window, name, caption, place);
     c.onClick = std::move(onClick);
     return scripted::Add(std::move(c));
 }
 
-Handle CreateLabel(Handle window, Rect place, std::string_view caption) {
-    return scripted::Add(scripted::Make(scripted::Kind::Label, window, caption, place));
+Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string_view caption) {
+    return scripted::Add(scripted::NewControl(scripted::Kind::Label, window, name, caption, place));
 }
 
-Handle CreatePicture(Handle window, Rect place, Colour) {
-    scripted::Control c = scripted::Make(scripted::Kind::Picture, window, "", place);
-    const int bits = S().bitsPerPixel;
-    const int32_t rowBytes = (place.width * bits + 15) / 16 * 2;  // rows padded to 16 bits
-    c.pixels.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(place.height), 0);
-    c.description.bmWidth = place.width;
-    c.description.bmHeight = place.height;
+Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight) {
+    scripted::Control c = scripted::NewControl(scripted::Kind::Picture, window, name, "", place);
+    const int bits = Scene().bitsPerPixel;
+    const int32_t rowBytes = (imageWidth * bits + 15) / 16 * 2;  // rows padded to 16 bits
+    c.pixels.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(imageHeight), 0);
+    c.description.bmWidth = imageWidth;
+    c.description.bmHeight = imageHeight;
     c.description.bmWidthBytes = rowBytes;
     c.description.bmPlanes = 1;
     c.description.bmBitsPixel = static_cast<int16_t>(bits);
     return scripted::Add(std::move(c));
 }
 
-void SetCaption(Handle control, std::string_view caption) { At(control).caption = caption; }
+void SetCaption(Handle control, std::string_view caption) { ControlAt(control).caption = caption; }
 
 void Show(Handle window) {
     // Activation as every backend reports it: when a hidden window appears,
     // not when a shown one is shown again.
-    scripted::Control& c = At(window);
+    scripted::Control& c = ControlAt(window);
     const bool wasVisible = c.visible;
     c.visible = true;
-    S().active = window;
+    Scene().active = window;
     if (!wasVisible) {
         ++c.activations;
         c.onActivate();
@@ -155,27 +170,27 @@ void Show(Handle window) {
 }
 
 void Hide(Handle window) {
-    At(window).visible = false;
-    if (S().active == window) S().active = 0;
+    ControlAt(window).visible = false;
+    if (Scene().active == window) Scene().active = 0;
 }
 
 ImageHandle PictureImage(Handle picture) {
-    return At(picture).kind == scripted::Kind::Picture ? picture : 0;
+    return ControlAt(picture).kind == scripted::Kind::Picture ? picture : 0;
 }
 
-void RepaintNow(Handle picture) { ++At(picture).repaints; }
+void RepaintNow(Handle picture) { ++ControlAt(picture).repaints; }
 
 void AwaitRepaints(Handle picture) {
-    ++At(picture).awaits;
-    S().now += S().msPerAwait;
+    ++ControlAt(picture).awaits;
+    Scene().now += Scene().msPerAwait;
 }
 
 void PumpEvents() {
-    const int pump = ++S().pumps;
-    S().now += S().msPerPump;
+    const int pump = ++Scene().pumps;
+    Scene().now += Scene().msPerPump;
     // Events due now, in the order queued; a handler may end the program.
     std::vector<scripted::Queued> due;
-    auto& queue = S().queue;
+    auto& queue = Scene().queue;
     for (auto it = queue.begin(); it != queue.end();) {
         if (it->pump == pump) {
             due.push_back(*it);
@@ -191,23 +206,23 @@ void PumpEvents() {
 void RunEventLoop() {}
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
-    S().messages.push_back({std::string(text), std::string(title)});
+    Scene().messages.push_back({std::string(text), std::string(title)});
 }
 
 void EndProgram(int status) { throw scripted::ProgramEnded{status}; }
 
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
-    auto it = S().controls.find(image);
-    if (it == S().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
+    auto it = Scene().controls.find(image);
+    if (it == Scene().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
     return CopySurfaceRecord(it->second.description, size, out);
 }
 
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
-    auto it = S().controls.find(image);
-    if (it == S().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
+    auto it = Scene().controls.find(image);
+    if (it == Scene().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
     return static_cast<int32_t>(CopyBits(it->second.pixels, count, bits));
 }
 
-uint32_t GetTickCount() { return S().now; }
+uint32_t GetTickCount() { return Scene().now; }
 
 }  // namespace platform

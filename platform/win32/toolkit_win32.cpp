@@ -1,10 +1,17 @@
-// The platform layer on the Windows API, in its wide-character calls (the
+// The Windows backend, on the Windows API in its wide-character calls (the
 // program's strings are UTF-8 and are converted here): top-level windows with
 // the border styles asked for, a BUTTON and a STATIC control in the message
 // font, a picture window that paints a device-dependent bitmap compatible with
 // the screen, GetObjectA and SetBitmapBits on that bitmap, the dialog keyboard
-// (Space and Enter on the focused button) in both pumps, scaling for the
-// system DPI, and MessageBoxW for the message box.
+// (Space and Enter on the focused button) in both pumps, and MessageBoxW for
+// the message box.
+//
+// Implements: the whole contract of platform/toolkit.h, taskbarButton and
+//   minMaxButtons included; the system DPI as the display scale; 5-5-5
+//   screens (the 16-bit words converted as they are copied in); the user's
+//   decimal separator, read again when the regional settings change.
+//   RepaintNow is synchronous: the picture is painted before it returns.
+// Leaves out: names (the controls are found by their kind and text).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,6 +23,7 @@
 
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
+#include "platform/label_fit.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
 
@@ -29,8 +37,7 @@ constexpr wchar_t kWindowClass[] = L"FireTopLevel";
 constexpr wchar_t kPictureClass[] = L"FirePicture";
 constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
 constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
-constexpr int kDesignDpi = 96;    // the windows' geometry is given at 96 DPI
-constexpr int kPictureBand = 100; // the top rows and columns that pictures fill
+constexpr int kDesignDpi = 96;    // the scale 1 of DisplayScale
 
 struct Entry {
     HWND hwnd = nullptr;
@@ -42,8 +49,6 @@ struct Entry {
     bool fixed = false;                // top-level windows that the user cannot resize
     SIZE minTrack{};                   // top-level windows: the outer size of their client area
     HWND focus = nullptr;              // top-level windows: the control that takes the focus
-    int buttonY = -1;                  // top-level windows: their button's row (design units)
-    RECT button{};                     // top-level windows: that button, on the screen
     std::function<void()> onActivate, onUnload, onClick;
 };
 
@@ -55,7 +60,7 @@ Entry* EntryOf(HWND hwnd) {
 
 Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
 
-std::wstring Widen(std::string_view text) {
+std::wstring Utf16(std::string_view text) {
     if (text.empty()) return {};
     const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(n), L'\0');
@@ -63,7 +68,7 @@ std::wstring Widen(std::string_view text) {
     return wide;
 }
 
-std::string Narrow(const wchar_t* text) {
+std::string Utf8(const wchar_t* text) {
     const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 1) return {};
     std::string narrow(static_cast<size_t>(n), '\0');
@@ -88,26 +93,10 @@ int Dpi() {
     }();
     return dpi;
 }
-int Scaled(int v) { return ::MulDiv(v, Dpi(), kDesignDpi); }
 // Pictures grow by a whole factor only, so that every pixel of the fire stays
 // an equal square: 1 up to 191 DPI, 2 from 192.
 int PictureFactor() { return std::max(1, Dpi() / kDesignDpi); }
-// A vertical position: inside the picture band by the picture's factor, below
-// it by the display's own factor, so that the controls sit under the picture.
-int MapDown(int y) {
-    return y <= kPictureBand ? y * PictureFactor() : kPictureBand * PictureFactor() + Scaled(y - kPictureBand);
-}
-RECT ControlRect(Rect r) {
-    const int top = MapDown(r.y);
-    return {Scaled(r.x), top, Scaled(r.x) + Scaled(r.width), top + Scaled(r.height)};
-}
-RECT PictureRect(Rect r) {
-    const int k = PictureFactor();
-    return {r.x * k, r.y * k, (r.x + r.width) * k, (r.y + r.height) * k};
-}
-SIZE ClientSize(Rect client) {
-    return {std::max(Scaled(client.width), MapDown(client.width)), MapDown(client.height)};
-}
+RECT ToRECT(Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 // The message font of the system, made once; it is already sized for the
 // system DPI.
@@ -128,7 +117,7 @@ HFONT MessageFont() {
 void ReadDecimalSeparator() {
     wchar_t separator[8] = L".";
     if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, static_cast<int>(std::size(separator))) > 0)
-        SetDecimalSeparator(Narrow(separator));
+        SetDecimalSeparator(Utf8(separator));
 }
 
 Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
@@ -277,9 +266,9 @@ void SetClientSize(Entry& window, SIZE client) {
 constexpr int kLabelMargin = 2;
 
 // A label takes the size of its text, measured with the glyphs' overhang so
-// that no letter is clipped. The windows are only 104 pixels wide at 96 DPI;
-// a longer text (a rate in the tens of thousands) widens its window rather
-// than being cut off or set in a smaller font.
+// that no letter is clipped; a text longer than its window has room for (a
+// rate in the tens of thousands) widens the window (platform/label_fit.h)
+// rather than being cut off or set in a smaller font.
 void FitLabel(Entry& label) {
     const int length = ::GetWindowTextLengthW(label.hwnd);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -301,20 +290,20 @@ void FitLabel(Entry& label) {
     HWND parent = ::GetParent(label.hwnd);
     POINT origin{mine.left, mine.top};
     ::ScreenToClient(parent, &origin);
-    const int width = extent.right + kLabelMargin;
-    ::SetWindowPos(label.hwnd, nullptr, 0, 0, width, mine.bottom - mine.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
     ::GetClientRect(parent, &client);
-    if (origin.x + width > client.right) {
-        if (Entry* window = EntryOf(parent)) SetClientSize(*window, {origin.x + width, client.bottom});
+    const LabelFit fit = FitLabelToText(origin.x, extent.right, kLabelMargin, client.right);
+    ::SetWindowPos(label.hwnd, nullptr, 0, 0, fit.labelWidth, mine.bottom - mine.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (fit.windowWidth > client.right) {
+        if (Entry* window = EntryOf(parent)) SetClientSize(*window, {fit.windowWidth, client.bottom});
     }
     ::InvalidateRect(label.hwnd, nullptr, TRUE);
 }
 
 HWND CreateChild(const wchar_t* windowClass, Handle window, RECT place, std::string_view caption, DWORD style,
                  int id = 0) {
-    HWND child = ::CreateWindowExW(0, windowClass, Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
+    HWND child = ::CreateWindowExW(0, windowClass, Utf16(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
                                    place.left, place.top, place.right - place.left, place.bottom - place.top,
                                    WindowOf(window), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
@@ -339,6 +328,8 @@ bool Start() {
     return true;
 }
 
+DisplayScale GetDisplayScale() { return {Dpi(), PictureFactor()}; }
+
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload) {
     RegisterClasses();
@@ -349,9 +340,8 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
         if (style.minMaxButtons) ws |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     }
     const DWORD exStyle = style.taskbarButton ? 0 : WS_EX_TOOLWINDOW;
-    const SIZE client = ClientSize(style.client);
-    RECT outer{Scaled(style.client.x), Scaled(style.client.y), Scaled(style.client.x) + client.cx,
-               Scaled(style.client.y) + client.cy};
+    const SIZE client{style.client.width, style.client.height};
+    RECT outer = ToRECT(style.client);
     ::AdjustWindowRectEx(&outer, ws, FALSE, exStyle);
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
@@ -359,7 +349,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     entry->fixed = !style.resizable;
     entry->minTrack = {outer.right - outer.left, outer.bottom - outer.top};
     creating = entry.get();
-    entry->hwnd = ::CreateWindowExW(exStyle, kWindowClass, Widen(style.caption).c_str(), ws, outer.left, outer.top,
+    entry->hwnd = ::CreateWindowExW(exStyle, kWindowClass, Utf16(style.caption).c_str(), ws, outer.left, outer.top,
                                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
     creating = nullptr;
@@ -370,62 +360,53 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     return Register(std::move(entry));
 }
 
-Handle CreateButton(Handle window, Rect place, std::string_view caption, std::function<void()> onClick) {
+Handle CreateButton(Handle window, std::string_view, Rect place, std::string_view caption,
+                    std::function<void()> onClick) {
     auto entry = std::make_unique<Entry>();
     entry->window = window;
-    const RECT r = ControlRect(place);
-    entry->hwnd = CreateChild(WC_BUTTONW, window, r, caption, BS_DEFPUSHBUTTON | WS_TABSTOP, kButtonId);
+    entry->hwnd = CreateChild(WC_BUTTONW, window, ToRECT(place), caption, BS_DEFPUSHBUTTON | WS_TABSTOP, kButtonId);
     entry->onClick = std::move(onClick);
-    if (Entry* top = WindowEntry(window); top && !top->focus) {
-        top->focus = entry->hwnd;
-        top->buttonY = place.y;
-        top->button = r;
-    }
+    if (Entry* top = WindowEntry(window); top && !top->focus) top->focus = entry->hwnd;
     return Register(std::move(entry));
 }
 
-Handle CreateLabel(Handle window, Rect place, std::string_view caption) {
+Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view caption) {
     auto entry = std::make_unique<Entry>();
     entry->window = window;
-    // A label in its window's button row is as tall as the button and
-    // centred, so that both texts share one baseline.
-    RECT r = ControlRect(place);
-    if (Entry* top = WindowEntry(window); top && top->buttonY == place.y) {
-        r.top = top->button.top;
-        r.bottom = top->button.bottom;
-    }
-    entry->hwnd = CreateChild(WC_STATICW, window, r, caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+    // Centred down its place: a label given its button's row shares the
+    // button's baseline.
+    entry->hwnd = CreateChild(WC_STATICW, window, ToRECT(place), caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
     entry->label = true;
     FitLabel(*entry);
     return Register(std::move(entry));
 }
 
-Handle CreatePicture(Handle window, Rect place, Colour) {
+Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
     auto entry = std::make_unique<Entry>();
     entry->window = window;
-    entry->hwnd = CreateChild(kPictureClass, window, PictureRect(place), "", 0);
-    // A bitmap of the picture's own size in the screen's format, cleared to
-    // the menu-text colour; the window shows it at its whole-number scale.
+    entry->hwnd = CreateChild(kPictureClass, window, ToRECT(place), "", 0);
+    // A bitmap of the image's own size in the screen's format, cleared to
+    // the menu-text colour; the window stretches it over its place.
     HDC screen = ::GetDC(nullptr);
-    entry->bitmap = ::CreateCompatibleBitmap(screen, place.width, place.height);
+    entry->bitmap = ::CreateCompatibleBitmap(screen, imageWidth, imageHeight);
     if (!entry->bitmap) Fatal(L"The program could not create the picture's bitmap.");
-    entry->bitmapSize = {place.width, place.height};
+    entry->bitmapSize = {imageWidth, imageHeight};
     HDC memory = ::CreateCompatibleDC(screen);
     HGDIOBJ old = ::SelectObject(memory, entry->bitmap);
-    RECT all{0, 0, place.width, place.height};
+    RECT all{0, 0, imageWidth, imageHeight};
     ::FillRect(memory, &all, ::GetSysColorBrush(COLOR_MENUTEXT));
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     if (IsFiveFiveFive(entry->bitmap))
-        entry->converted.resize(static_cast<size_t>(place.width) * static_cast<size_t>(place.height));
+        entry->converted.resize(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight));
     return Register(std::move(entry));
 }
 
 void SetCaption(Handle control, std::string_view caption) {
     Entry* e = Find(control);
     if (!e) return;
-    ::SetWindowTextW(e->hwnd, Widen(caption).c_str());
+    ::SetWindowTextW(e->hwnd, Utf16(caption).c_str());
     if (e->label) FitLabel(*e);
 }
 
@@ -480,7 +461,7 @@ void RunEventLoop() {
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
-    ::MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxW(nullptr, Utf16(text).c_str(), Utf16(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void EndProgram(int status) { ::ExitProcess(static_cast<UINT>(status)); }

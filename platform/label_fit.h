@@ -1,0 +1,21 @@
+// How a label fits its text on the backends that measure text: the label is
+// as wide as its text and a margin, and when that passes its window's right
+// edge the window widens to show it whole; a window never narrows for a
+// shorter text. The rate is the result the user ran the fire for, so it must
+// stay readable.
+#pragma once
+#include <algorithm>
+
+namespace platform {
+
+struct LabelFit {
+    int labelWidth;
+    int windowWidth;
+};
+
+inline LabelFit FitLabelToText(int labelX, int textWidth, int margin, int windowWidth) {
+    const int width = textWidth + margin;
+    return {width, std::max(windowWidth, labelX + width)};
+}
+
+}  // namespace platform
