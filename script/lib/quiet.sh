@@ -1,0 +1,23 @@
+# Sourced by the scripts: `quiet COMMAND...` runs a step with its output kept
+# aside; it prints nothing when the step works, and the whole output and the
+# step when it fails, then ends the script with the step's status.
+quiet() {
+  local log status
+  log=$(mktemp)
+  if "$@" >"$log" 2>&1; then
+    rm -f "$log"
+    return 0
+  else
+    status=$?
+  fi
+  cat "$log" >&2
+  rm -f "$log"
+  echo "${0##*/}: failed: $*" >&2
+  exit "$status"
+}
+
+# `usage TEXT` prints the script's usage line and ends with status 2.
+usage() {
+  echo "usage: $1" >&2
+  exit 2
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Configures and builds one of the other trees that the tests run, inside the
+# test tree, so that a test always runs what was just built from the sources:
+#   build_tree.sh windows SOURCE-DIR TREE   fire.exe and the Wine tests' tools (mingw-w64)
+#   build_tree.sh web SOURCE-DIR TREE       the page (Emscripten)
+#   build_tree.sh web-tests SOURCE-DIR TREE the core's tests in WebAssembly, then runs them under node
+# Quiet when it works; on failure it prints the configure or build output.
+set -euo pipefail
+kind=${1:-} source=${2:-} tree=${3:-}
+if [[ -z "$kind" || -z "$source" || -z "$tree" ]]; then
+  echo "usage: build_tree.sh windows|web|web-tests SOURCE-DIR TREE" >&2
+  exit 2
+fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# Runs a step with its output kept aside, shown only when the step fails.
+quiet() {
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    echo "build_tree: '$*' failed" >&2
+    exit 1
+  fi
+}
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DFIRE_WERROR=ON -DFIRE_BENCH=OFF)
+# Debian's emscripten finds its JavaScript modules here when node is not Debian's.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+case "$kind" in
+  windows)
+    quiet cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake"
+    quiet cmake --build "$tree"
+    ;;
+  web)
+    quiet emcmake cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=OFF
+    quiet cmake --build "$tree" --target fire
+    ;;
+  web-tests)
+    quiet emcmake cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=ON -DFIRE_APP=OFF \
+      "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
+    quiet cmake --build "$tree"
+    exec ctest --test-dir "$tree" --output-on-failure
+    ;;
+  *)
+    echo "usage: build_tree.sh windows|web|web-tests SOURCE-DIR TREE" >&2
+    exit 2
+    ;;
+esac
