@@ -70,6 +70,9 @@ public:
         style.client = layout.Client(client);
         style.resizable = Traits::kResizable;
         style.minMaxButtons = Traits::kResizable;
+        // The handlers capture `this`: a fire window lives until the program
+        // ends (the start-up window owns it, and no backend forgets a handler
+        // or destroys a window before then), so they never outlive it.
         Window = platform::CreateTopLevel(
             style, [this] { Form_Activate(); },
             [this] {

@@ -26,9 +26,11 @@ int Run() {
         const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         best = std::min(best, ns / kFrames);
     }
+    // The frames' result is read, so that no optimiser may drop the work.
     unsigned sum = 0;
     for (uint8_t b : fire->field.FrameBuffer) sum += b;
-    std::printf("%.0f\n", best + 0 * sum);
+    [[maybe_unused]] volatile unsigned sink = sum;
+    std::printf("%.0f\n", best);
     return 0;
 }
 
