@@ -14,9 +14,9 @@
 // - Places are in the display's pixels, as the app laid them out; the
 //   backend puts controls where it is told and adds no layout of its own.
 //   A label may widen to show its text whole, and its window with it.
-// - `name` is the control's name in the program (for example "Command1");
+// - `name` is the control's identifier in the app, unique in its window;
 //   backends that expose controls to other programs or to the page use it
-//   as the control's identifier.
+//   as such (the page's element ids); others may ignore it.
 // - A window's onActivate runs each time it appears on the screen after
 //   being hidden (at its first Show, not at a Show of a visible window);
 //   onUnload runs when the user asks to close it.
