@@ -8,29 +8,86 @@
 
 mergeInto(LibraryManager.library, {
   fire_web_setup: function () {
-    Module.fire = {
+    const fire = {
       kind: { button: 0, label: 1, picture: 2, window: 3 },
       event: { none: 0, click: 1, close: 2 },
       tag: ["button", "span", "canvas"],  // by kind
-      defaultZoom: 3,
       labelMargin: 4,  // what a label keeps free to its right, in window pixels
+      // The longest rate a label is fitted for when the page chooses a zoom,
+      // so that the window still fits once a run has widened it.
+      widestText: "888888.88 FPS",
+      // ?zoom=N: a whole number from 1, no larger than fits the viewport;
+      // anything else is ignored and the page chooses the zoom.
+      askedZoom: (() => {
+        const text = new URLSearchParams(location.search).get("zoom");
+        return text !== null && /^[0-9]{1,4}$/.test(text) && Number(text) >= 1 ? Number(text) : 0;
+      })(),
       nodes: {},
       events: [],
       wake: null,
+      resume: null,
+      channel: new MessageChannel(),
     };
-    Module.fire.push = function (handle, event) {
-      Module.fire.events.push([handle, event]);
-      if (Module.fire.wake) {
-        const wake = Module.fire.wake;
-        Module.fire.wake = null;
+    Module.fire = fire;
+    fire.push = function (handle, event) {
+      fire.events.push([handle, event]);
+      if (fire.wake) {
+        const wake = fire.wake;
+        fire.wake = null;
         wake();
       }
     };
+    // One channel for every yield: a message to ourselves hands the browser
+    // control without the 4 ms that a chain of zero timeouts is held to.
+    fire.channel.port1.onmessage = () => {
+      const resume = fire.resume;
+      fire.resume = null;
+      if (resume) resume();
+    };
+    // The largest whole zoom at which the window, at its widest, fits the
+    // viewport (or the one asked for, if smaller), chosen again when the
+    // viewport changes.
+    fire.fit = function (box) {
+      const client = box.fireClient;
+      box.style.zoom = 1;
+      let widest = client.offsetWidth;
+      for (const label of client.querySelectorAll(".fire-span")) {
+        const probe = label.cloneNode(false);
+        probe.removeAttribute("id");
+        probe.removeAttribute("aria-live");
+        probe.setAttribute("aria-hidden", "true");
+        probe.style.visibility = "hidden";
+        probe.textContent = fire.widestText;
+        client.append(probe);
+        widest = Math.max(widest, probe.offsetLeft + probe.offsetWidth + fire.labelMargin);
+        probe.remove();
+      }
+      const desktop = getComputedStyle(document.getElementById("fire-desktop"));
+      const roomWidth = document.documentElement.clientWidth - parseFloat(desktop.paddingLeft) -
+        parseFloat(desktop.paddingRight);
+      const roomHeight = window.innerHeight - parseFloat(desktop.paddingTop) - parseFloat(desktop.paddingBottom);
+      const width = box.offsetWidth - client.offsetWidth + widest;
+      const fits = Math.max(1, Math.min(Math.floor(roomWidth / width), Math.floor(roomHeight / box.offsetHeight)));
+      const zoom = fire.askedZoom ? Math.min(fire.askedZoom, fits) : fits;
+      box.style.zoom = zoom;
+      box.dataset.zoom = zoom;
+    };
+    window.addEventListener("resize", () => {
+      for (const box of document.querySelectorAll(".fire-window:not([hidden]):not(.fire-dialog)")) fire.fit(box);
+    });
+    // The program has started: its windows replace the page's note.
+    const loading = document.getElementById("fire-loading");
+    if (loading) loading.hidden = true;
   },
 
   fire_web_depth: function () {
+    // A depth that a screen can report (1 to 48 bits, a plain whole number);
+    // anything else is ignored, and the browser's own depth is used.
     const asked = new URLSearchParams(location.search).get("depth");
-    return asked ? parseInt(asked, 10) || 0 : screen.colorDepth;
+    let depth = screen.colorDepth;
+    if (asked !== null && /^[0-9]{1,2}$/.test(asked) && Number(asked) >= 1 && Number(asked) <= 48) depth = Number(asked);
+    document.documentElement.dataset.depth = depth;
+    return depth;
   },
 
   fire_web_decimal: function () {
@@ -44,13 +101,11 @@ mergeInto(LibraryManager.library, {
 
   fire_web_window: function (handle, caption, width, height, border) {
     const fire = Module.fire;
-    const asked = parseInt(new URLSearchParams(location.search).get("zoom") || String(fire.defaultZoom), 10);
-    const zoom = Math.max(1, asked || fire.defaultZoom);
     const box = document.createElement("div");
     box.className = "fire-window";
     box.hidden = true;
-    box.style.transform = "scale(" + zoom + ")";
-    box.dataset.zoom = zoom;
+    box.setAttribute("role", "region");
+    box.setAttribute("aria-label", UTF8ToString(caption));
     if (border) {
       const bar = document.createElement("div");
       bar.className = "fire-caption";
@@ -59,6 +114,7 @@ mergeInto(LibraryManager.library, {
       const close = document.createElement("button");
       close.className = "fire-close";
       close.title = "Close";
+      close.setAttribute("aria-label", "Close");
       close.textContent = "\u00d7";
       close.onclick = () => fire.push(handle, fire.event.close);
       bar.append(title, close);
@@ -89,8 +145,14 @@ mergeInto(LibraryManager.library, {
       node.onclick = () => fire.push(handle, fire.event.click);
     } else if (kind === fire.kind.label) {
       node.style.height = h + "px";
+      node.style.lineHeight = h + "px";  // the text centred down its place
+      node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
+      node.setAttribute("aria-atomic", "true");
       node.textContent = UTF8ToString(caption);
     } else {
+      // A picture is named for its window ("Fire").
+      node.setAttribute("role", "img");
+      node.setAttribute("aria-label", fire.nodes[window].getAttribute("aria-label"));
       node.width = imageWidth;
       node.height = imageHeight;
       node.style.width = w + "px";
@@ -118,6 +180,7 @@ mergeInto(LibraryManager.library, {
     // The control names are the element ids of the window on the screen.
     for (const node of box.querySelectorAll("[data-name]")) node.id = shown ? node.dataset.name : "";
     if (shown) {
+      Module.fire.fit(box);
       const button = box.querySelector("button.fire-button");
       if (button) button.focus();
     }
@@ -146,12 +209,9 @@ mergeInto(LibraryManager.library, {
   // in platform/web/CMakeLists.txt) until their promise settles.
   fire_web_yield: function () {
     return Asyncify.handleAsync(async () => {
-      // A message to ourselves returns control to the browser without the
-      // 4 ms that a chain of zero timeouts is held to.
       await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
+        Module.fire.resume = resolve;
+        Module.fire.channel.port2.postMessage(0);
       });
     });
   },
@@ -173,8 +233,11 @@ mergeInto(LibraryManager.library, {
       dialog.className = "fire-window fire-dialog";
       dialog.setAttribute("role", "dialog");
       dialog.setAttribute("aria-modal", "true");
+      dialog.setAttribute("aria-labelledby", "fire-dialog-title");
+      dialog.setAttribute("aria-describedby", "Message");
       const bar = document.createElement("div");
       bar.className = "fire-caption";
+      bar.id = "fire-dialog-title";
       bar.textContent = UTF8ToString(title);
       const body = document.createElement("div");
       body.className = "fire-message";
@@ -201,6 +264,8 @@ mergeInto(LibraryManager.library, {
 
   fire_web_end: function (status) {
     for (const box of document.querySelectorAll(".fire-window")) box.hidden = true;
+    // The windows are gone: nothing answers to the controls' names any more.
+    for (const node of document.querySelectorAll("[data-name]")) node.id = "";
     const note = document.getElementById("fire-ended");
     if (note) note.hidden = false;
     document.body.dataset.ended = status;

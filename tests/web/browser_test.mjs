@@ -4,18 +4,35 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 import { serve } from "./serve.mjs";
 
 const [webBuild, pictureCheck, shots] = process.argv.slice(2);
+const site = join(webBuild, "site");  // what the web zip holds
 const message = "This program must run at a minimum of 16-bit color (65535)";
+// The policy that a strict static host sets: the page must need no more.
+const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+// A run: Start, fire, Stop, a rate. headless Chromium's screen.colorDepth is 24.
 const cases = [
-  { name: "default", query: "", format: 24 },  // headless Chromium's screen.colorDepth is 24
+  { name: "default", query: "", format: 24, accessible: true },
   { name: "depth32", query: "?depth=32", format: 32 },
   { name: "depth16", query: "?depth=16", format: 16 },
   { name: "depth8", query: "?depth=8", message: true },
   { name: "de-DE", query: "", format: 24, locale: "de-DE", separator: "," },
+  // A phone: after a run, the widened window still fits, close box and all.
+  { name: "phone", query: "", format: 24, viewport: { width: 375, height: 667 }, fits: true },
+  // The zip's site from a sub-folder of a server under the strict policy.
+  { name: "site", query: "", format: 24, site: true },
+];
+// Values of ?depth and ?zoom no screen or user means: the page opens as it
+// would without them (the browser's depth, the zoom that fits), with no error.
+const opens = [
+  ...["65552", "65560", "99999", "-5", "0", "49", "abc", "16.5", ""].map((d) => ({ query: `?depth=${d}`, depth: 24 })),
+  ...["1000", "0", "-2", "1.5", "abc", ""].map((z) => ({ query: `?zoom=${z}`, depth: 24, zoom: "fits" })),
+  { query: "?zoom=2", depth: 24, zoom: 2 },
+  { query: "?depth=16&zoom=1", depth: 16, zoom: 1 },
 ];
 
 function chromiumPath() {
@@ -53,11 +70,46 @@ async function pictureMatches(page, format) {
   return { ok: result.status === 0, report: (result.stdout + result.stderr).trim() };
 }
 
-async function runCase(browser, port, c) {
+// A new page that records every console error, uncaught error and refused
+// load, so that each case can end with "no errors".
+async function newPage(browser, viewport) {
   const page = await browser.newPage();
   const errors = [];
   page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   page.on("pageerror", (e) => errors.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener("securitypolicyviolation", (e) => console.error(`refused by the policy: ${e.violatedDirective} ${e.blockedURI}`));
+  });
+  if (viewport) await page.setViewport(viewport);
+  return { page, errors };
+}
+
+// Nodes of the browser's accessibility tree that match.
+function accessible(node, match, found = []) {
+  if (!node) return found;
+  if (match(node)) found.push(node);
+  for (const child of node.children ?? []) accessible(child, match, found);
+  return found;
+}
+
+// The shown window's zoom, whether it and its close box lie inside the
+// viewport, and whether the page scrolls sideways.
+function windowFit(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector(".fire-window:not([hidden])");
+    const close = box.querySelector(".fire-close").getBoundingClientRect();
+    const rect = box.getBoundingClientRect();
+    const width = document.documentElement.clientWidth;
+    return {
+      zoom: Number(box.dataset.zoom),
+      inside: rect.left >= 0 && rect.right <= width && rect.bottom <= window.innerHeight && close.right <= width,
+      scrolls: document.documentElement.scrollWidth > width,
+    };
+  });
+}
+
+async function runCase(browser, ports, c) {
+  const { page, errors } = await newPage(browser, c.viewport);
   // Counts the pictures put into canvases, to compare a run's rate with them.
   await page.evaluateOnNewDocument(() => {
     const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -71,19 +123,30 @@ async function runCase(browser, port, c) {
     const session = await page.createCDPSession();
     await session.send("Emulation.setLocaleOverride", { locale: c.locale });
   }
-  await page.goto(`http://127.0.0.1:${port}/fire.html${c.query}`);
+  await page.goto(c.site ? `http://127.0.0.1:${ports.site}/some/folder/${c.query}`
+                         : `http://127.0.0.1:${ports.build}/fire.html${c.query}`);
   const text = (id) => page.$eval(`#${id}`, (e) => e.textContent).catch(() => null);
 
   if (c.message) {
     await until("the message box", () => page.$("#OK"));
     if ((await text("Message")) !== message) fail(`the message reads: ${await text("Message")}`);
     if (await page.$("#Picture1")) fail("a fire window is shown");
+    const tree = await page.accessibility.snapshot();
+    if (!accessible(tree, (n) => n.role === "dialog" && n.name === "Invalid Colormode").length)
+      fail("the message box is no dialog named by its caption");
     await page.screenshot({ path: join(shots, `web-${c.name}.png`) });
     await page.click("#OK");
     await until("the end of the program", () => page.$("body[data-ended='0']"));
   } else {
     await until("the fire window", () => page.$("#Command1"));
     if ((await text("Command1")) !== "Start" || (await text("Label1")) !== "0 FPS") fail("not idle at start");
+    if (c.accessible) {
+      const tree = await page.accessibility.snapshot();
+      for (const [role, name] of [["button", "Start"], ["button", "Close"], ["image", "Fire"], ["region", "Fire"]])
+        if (!accessible(tree, (n) => n.role === role && n.name === name).length) fail(`no ${role} named "${name}"`);
+      const live = await page.$eval("#Label1", (e) => e.getAttribute("aria-live"));
+      if (live !== "polite") fail(`the rate's label is no polite live region (aria-live ${live})`);
+    }
     const putsBefore = await page.evaluate(() => window.firePuts);
     const started = Date.now();
     await page.click("#Command1");
@@ -114,35 +177,80 @@ async function runCase(browser, port, c) {
     const again = await pictureMatches(page, c.format);
     const lit = Number(/(\d+) lit,/.exec(again.report)?.[1] ?? 0);
     if (lit < 2000) fail(`the second run did not continue the fire: ${again.report}`);
+    if (c.fits) {
+      const fit = await windowFit(page);
+      if (!fit.inside || fit.scrolls) fail(`after a run the window does not fit: ${JSON.stringify(fit)}`);
+    }
     await page.screenshot({ path: join(shots, `web-${c.name}.png`) });
     await page.click(".fire-close");
     await until("the end of the program", () => page.$("body[data-ended='0']"));
+    if (await page.$("#Command1, #Label1, #Picture1")) fail("the ended program's controls still have their ids");
     console.log(`${c.name}: ${label}, ${puts} frames put in ${outside.toFixed(2)} s, ${check.report}`);
   }
   if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
   await page.close();
 }
 
+async function opensCase(browser, ports, c, fitting) {
+  const { page, errors } = await newPage(browser);
+  await page.goto(`http://127.0.0.1:${ports.build}/fire.html${c.query}`);
+  await until("the fire window", () => page.$("#Command1"));
+  const depth = await page.evaluate(() => Number(document.documentElement.dataset.depth));
+  if (depth !== c.depth) fail(`depth ${depth}, not ${c.depth}`);
+  const fit = await windowFit(page);
+  if (!fit.inside || fit.scrolls) fail(`the window does not fit: ${JSON.stringify(fit)}`);
+  const zoom = c.zoom === "fits" ? fitting : c.zoom;
+  if (zoom !== undefined && fit.zoom !== zoom) fail(`zoom ${fit.zoom}, not ${zoom}`);
+  if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
+  await page.close();
+  return fit.zoom;
+}
+
+// Opened from disk, the page cannot load its program: it says so, readably.
+async function fileCase(browser) {
+  const { page, errors } = await newPage(browser);
+  await page.goto(pathToFileURL(resolve(site, "index.html")).href);
+  const note = await until("the page's note", () =>
+    page.$eval("#fire-loading", (e) => (e.textContent.includes("web server") ? e.textContent : null)));
+  if (await page.$("#Command1")) fail("a window opened from a file");
+  const visible = await page.$eval("#fire-loading", (e) => !e.hidden && e.offsetHeight > 0);
+  if (!visible) fail("the note is not shown");
+  if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
+  await page.close();
+  return note;
+}
+
 const profile = mkdtempSync(join(tmpdir(), "fire-chromium-"));
-const { server, port } = await serve(webBuild);
+const build = await serve(webBuild);
+const hosted = await serve(site, { prefix: "/some/folder/", index: "index.html",
+                                   headers: { "Content-Security-Policy": strictPolicy } });
+const ports = { build: build.port, site: hosted.port };
 const args = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", "--disable-quic", `--user-data-dir=${profile}`];
 if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root without it
 const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
 let failed = 0, passed = 0;
 try {
-  for (const c of cases) {
+  const attempt = async (name, run) => {
     try {
-      await runCase(browser, port, c);
+      await run();
       ++passed;
     } catch (e) {
       ++failed;
-      console.log(`FAIL ${c.name}: ${e.message}`);
+      console.log(`FAIL ${name}: ${e.message}`);
     }
-  }
+  };
+  for (const c of cases) await attempt(c.name, () => runCase(browser, ports, c));
+  let fitting;
+  await attempt("zoom that fits", async () => {
+    fitting = await opensCase(browser, ports, { query: "", depth: 24 });
+  });
+  for (const c of opens) await attempt(`opens ${c.query}`, () => opensCase(browser, ports, c, fitting));
+  await attempt("file", async () => console.log(`file: ${await fileCase(browser)}`));
 } finally {
   await browser.close();
-  server.close();
+  build.server.close();
+  hosted.server.close();
   rmSync(profile, { recursive: true, force: true });
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);

@@ -1,25 +1,38 @@
 // Serves a folder on 127.0.0.1 at a free port; run directly it prints the
 // page's URL:  node serve.mjs FOLDER
-// Only files inside FOLDER are served; anything else is 404.
+// Only files inside FOLDER are served; anything else is 404. A test may serve
+// it under a path (`prefix`, as a site in a sub-folder of a server is) and
+// with headers of its own (a Content-Security-Policy, say).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".css": "text/css",
+  ".png": "image/png",
+};
 
-export function serve(folder) {
+export function serve(folder, { prefix = "/", headers = {}, index = "fire.html" } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    const file = normalize(join(root, path === "/" ? "fire.html" : path));
+    const whole = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    if (!whole.startsWith(prefix)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const path = "/" + whole.slice(prefix.length);
+    const file = normalize(join(root, path === "/" ? index : path));
     if (!file.startsWith(root + sep)) {
       response.writeHead(404).end();
       return;
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream" }).end(body);
+      response.writeHead(200, { ...headers, "Content-Type": types[extname(file)] ?? "application/octet-stream" }).end(body);
     } catch {
       response.writeHead(404).end();
     }
