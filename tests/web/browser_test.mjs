@@ -1,12 +1,11 @@
-// The fire's page in a real browser: Debian's Chromium, headless, driven by
-// puppeteer-core; the page served from 127.0.0.1. One case a row of the table.
+// The fire's page in a real browser: Debian's Chromium, headless, driven over
+// its DevTools pipe (chromium.mjs); the page served from 127.0.0.1. One case
+// a row of the tables.
 //   node browser_test.mjs WEB-BUILD-DIR PICTURE-CHECK SHOT-DIR
-import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import puppeteer from "puppeteer-core";
+import { launch } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 const [webBuild, pictureCheck, shots] = process.argv.slice(2);
@@ -34,13 +33,6 @@ const opens = [
   { query: "?zoom=2", depth: 24, zoom: 2 },
   { query: "?depth=16&zoom=1", depth: 16, zoom: 1 },
 ];
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  const found = spawnSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" });
-  if (found.status !== 0) throw new Error("no chromium on PATH (script/bootstrap web installs it)");
-  return found.stdout.trim();
-}
 
 function fail(what) {
   throw new Error(what);
@@ -74,9 +66,7 @@ async function pictureMatches(page, format) {
 // load, so that each case can end with "no errors".
 async function newPage(browser, viewport) {
   const page = await browser.newPage();
-  const errors = [];
-  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
-  page.on("pageerror", (e) => errors.push(String(e)));
+  const errors = page.errors;
   await page.evaluateOnNewDocument(() => {
     document.addEventListener("securitypolicyviolation", (e) => console.error(`refused by the policy: ${e.violatedDirective} ${e.blockedURI}`));
   });
@@ -84,12 +74,9 @@ async function newPage(browser, viewport) {
   return { page, errors };
 }
 
-// Nodes of the browser's accessibility tree that match.
-function accessible(node, match, found = []) {
-  if (!node) return found;
-  if (match(node)) found.push(node);
-  for (const child of node.children ?? []) accessible(child, match, found);
-  return found;
+// Whether the accessibility tree has a node of this role and name.
+async function hasAccessible(page, role, name) {
+  return (await page.accessibleNodes()).some((n) => n.role === role && n.name === name);
 }
 
 // The shown window's zoom, whether it and its close box lie inside the
@@ -119,10 +106,7 @@ async function runCase(browser, ports, c) {
       return put.apply(this, args);
     };
   });
-  if (c.locale) {
-    const session = await page.createCDPSession();
-    await session.send("Emulation.setLocaleOverride", { locale: c.locale });
-  }
+  if (c.locale) await page.setLocale(c.locale);
   await page.goto(c.site ? `http://127.0.0.1:${ports.site}/some/folder/${c.query}`
                          : `http://127.0.0.1:${ports.build}/fire.html${c.query}`);
   const text = (id) => page.$eval(`#${id}`, (e) => e.textContent).catch(() => null);
@@ -131,19 +115,17 @@ async function runCase(browser, ports, c) {
     await until("the message box", () => page.$("#OK"));
     if ((await text("Message")) !== message) fail(`the message reads: ${await text("Message")}`);
     if (await page.$("#Picture1")) fail("a fire window is shown");
-    const tree = await page.accessibility.snapshot();
-    if (!accessible(tree, (n) => n.role === "dialog" && n.name === "Invalid Colormode").length)
+    if (!(await hasAccessible(page, "dialog", "Invalid Colormode")))
       fail("the message box is no dialog named by its caption");
-    await page.screenshot({ path: join(shots, `web-${c.name}.png`) });
+    await page.screenshot(join(shots, `web-${c.name}.png`));
     await page.click("#OK");
     await until("the end of the program", () => page.$("body[data-ended='0']"));
   } else {
     await until("the fire window", () => page.$("#Command1"));
     if ((await text("Command1")) !== "Start" || (await text("Label1")) !== "0 FPS") fail("not idle at start");
     if (c.accessible) {
-      const tree = await page.accessibility.snapshot();
       for (const [role, name] of [["button", "Start"], ["button", "Close"], ["image", "Fire"], ["region", "Fire"]])
-        if (!accessible(tree, (n) => n.role === role && n.name === name).length) fail(`no ${role} named "${name}"`);
+        if (!(await hasAccessible(page, role, name))) fail(`no ${role} named "${name}"`);
       const live = await page.$eval("#Label1", (e) => e.getAttribute("aria-live"));
       if (live !== "polite") fail(`the rate's label is no polite live region (aria-live ${live})`);
     }
@@ -181,7 +163,7 @@ async function runCase(browser, ports, c) {
       const fit = await windowFit(page);
       if (!fit.inside || fit.scrolls) fail(`after a run the window does not fit: ${JSON.stringify(fit)}`);
     }
-    await page.screenshot({ path: join(shots, `web-${c.name}.png`) });
+    await page.screenshot(join(shots, `web-${c.name}.png`));
     await page.click(".fire-close");
     await until("the end of the program", () => page.$("body[data-ended='0']"));
     if (await page.$("#Command1, #Label1, #Picture1")) fail("the ended program's controls still have their ids");
@@ -220,15 +202,11 @@ async function fileCase(browser) {
   return note;
 }
 
-const profile = mkdtempSync(join(tmpdir(), "fire-chromium-"));
 const build = await serve(webBuild);
 const hosted = await serve(site, { prefix: "/some/folder/", index: "index.html",
                                    headers: { "Content-Security-Policy": strictPolicy } });
 const ports = { build: build.port, site: hosted.port };
-const args = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", "--disable-quic", `--user-data-dir=${profile}`];
-if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root without it
-const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
+const browser = await launch();
 let failed = 0, passed = 0;
 try {
   const attempt = async (name, run) => {
@@ -251,7 +229,6 @@ try {
   await browser.close();
   build.server.close();
   hosted.server.close();
-  rmSync(profile, { recursive: true, force: true });
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

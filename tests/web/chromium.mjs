@@ -1,0 +1,208 @@
+// A small driver for headless Chromium over its DevTools pipe: what the page's
+// tests need (pages, script, clicks, screenshots, the accessibility tree, the
+// console's errors) with nothing to install beyond Debian's chromium and node.
+// Chromium reads the protocol's messages on descriptor 3 and writes on 4, each
+// a JSON text ended by a NUL byte.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const kReplyTimeoutMs = 60000;
+
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  const found = spawnSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" });
+  if (found.status !== 0) throw new Error("no chromium on PATH (script/bootstrap web installs it)");
+  return found.stdout.trim();
+}
+
+class Connection {
+  constructor(toBrowser, fromBrowser) {
+    this.toBrowser = toBrowser;
+    this.nextId = 1;
+    this.waiting = new Map();  // id -> { resolve, reject, timer }
+    this.listeners = new Map();  // sessionId -> (method, params) => void
+    let pending = "";
+    fromBrowser.setEncoding("utf8");
+    fromBrowser.on("data", (chunk) => {
+      pending += chunk;
+      for (let end; (end = pending.indexOf("\0")) >= 0; ) {
+        const text = pending.slice(0, end);
+        pending = pending.slice(end + 1);
+        this.receive(JSON.parse(text));
+      }
+    });
+  }
+
+  receive(message) {
+    if (message.id !== undefined) {
+      const call = this.waiting.get(message.id);
+      if (!call) return;
+      this.waiting.delete(message.id);
+      clearTimeout(call.timer);
+      if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
+      else call.resolve(message.result);
+    } else {
+      this.listeners.get(message.sessionId ?? "")?.(message.method, message.params);
+    }
+  }
+
+  send(method, params = {}, sessionId) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`${method}: no reply from the browser`));
+      }, kReplyTimeoutMs);
+      this.waiting.set(id, { resolve, reject, timer, method });
+      this.toBrowser.write(JSON.stringify(message) + "\0");
+    });
+  }
+}
+
+export class Page {
+  constructor(connection, targetId, sessionId) {
+    this.connection = connection;
+    this.targetId = targetId;
+    this.sessionId = sessionId;
+    this.errors = [];  // console errors, uncaught errors and refused loads, as text
+    this.loaded = null;
+    connection.listeners.set(sessionId, (method, params) => {
+      if (method === "Runtime.consoleAPICalled" && params.type === "error")
+        this.errors.push(params.args.map((a) => a.value ?? a.description ?? "").join(" "));
+      if (method === "Runtime.exceptionThrown")
+        this.errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+      if (method === "Log.entryAdded" && params.entry.level === "error") this.errors.push(params.entry.text);
+      if (method === "Page.loadEventFired" && this.loaded) this.loaded();
+    });
+  }
+
+  send(method, params) {
+    return this.connection.send(method, params, this.sessionId);
+  }
+
+  async start() {
+    await Promise.all([this.send("Page.enable"), this.send("Runtime.enable"), this.send("Log.enable")]);
+  }
+
+  // Runs `fn` in every document this page loads, before the page's scripts.
+  evaluateOnNewDocument(fn) {
+    return this.send("Page.addScriptToEvaluateOnNewDocument", { source: `(${fn})();` });
+  }
+
+  setViewport({ width, height }) {
+    return this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+  }
+
+  setLocale(locale) {
+    return this.send("Emulation.setLocaleOverride", { locale });
+  }
+
+  setColorScheme(scheme) {
+    return this.send("Emulation.setEmulatedMedia", { features: [{ name: "prefers-color-scheme", value: scheme }] });
+  }
+
+  // Navigates and waits for the load event.
+  async goto(url) {
+    const loaded = new Promise((resolve) => (this.loaded = resolve));
+    const result = await this.send("Page.navigate", { url });
+    if (result.errorText) throw new Error(`cannot open ${url}: ${result.errorText}`);
+    await Promise.race([loaded, new Promise((resolve) => setTimeout(resolve, 30000))]);
+    this.loaded = null;
+  }
+
+  // The value of fn(...args) in the page (JSON values only).
+  async evaluate(fn, ...args) {
+    const expression = `(${fn})(${args.map((a) => JSON.stringify(a)).join(", ")})`;
+    const result = await this.send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true });
+    if (result.exceptionDetails)
+      throw new Error(result.exceptionDetails.exception?.description ?? result.exceptionDetails.text);
+    return result.result.value;
+  }
+
+  // Whether an element matches.
+  $(selector) {
+    return this.evaluate((s) => document.querySelector(s) !== null, selector);
+  }
+
+  // fn(element) for the first match; throws when nothing matches.
+  $eval(selector, fn, ...args) {
+    return this.evaluate(
+      `(s, ...a) => { const e = document.querySelector(s); if (!e) throw new Error("no " + s); return (${fn})(e, ...a); }`,
+      selector, ...args);
+  }
+
+  // A click of the mouse in the middle of the element, as a user's.
+  async click(selector) {
+    const { x, y } = await this.$eval(selector, (e) => {
+      e.scrollIntoView({ block: "center", inline: "center" });
+      const r = e.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await this.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
+    await this.send("Input.dispatchMouseEvent", { type: "mousePressed", x, y, button: "left", clickCount: 1 });
+    await this.send("Input.dispatchMouseEvent", { type: "mouseReleased", x, y, button: "left", clickCount: 1 });
+  }
+
+  async screenshot(path) {
+    const { data } = await this.send("Page.captureScreenshot", { format: "png" });
+    writeFileSync(path, Buffer.from(data, "base64"));
+  }
+
+  // The accessibility tree's nodes that a screen reader is given: { role, name }.
+  async accessibleNodes() {
+    const { nodes } = await this.send("Accessibility.getFullAXTree");
+    return nodes.filter((n) => !n.ignored).map((n) => ({ role: n.role?.value ?? "", name: n.name?.value ?? "" }));
+  }
+
+  close() {
+    this.connection.listeners.delete(this.sessionId);
+    return this.connection.send("Target.closeTarget", { targetId: this.targetId });
+  }
+}
+
+export class Browser {
+  constructor(child, connection, profile) {
+    this.child = child;
+    this.connection = connection;
+    this.profile = profile;
+  }
+
+  async newPage() {
+    const { targetId } = await this.connection.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await this.connection.send("Target.attachToTarget", { targetId, flatten: true });
+    const page = new Page(this.connection, targetId, sessionId);
+    await page.start();
+    return page;
+  }
+
+  async close() {
+    const exited = new Promise((resolve) => this.child.once("exit", resolve));
+    await this.connection.send("Browser.close").catch(() => {});
+    const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
+    await exited;
+    clearTimeout(timer);
+    rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), "fire-chromium-"));
+  const args = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
+                "--remote-debugging-pipe", `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root without it
+  const child = spawn(chromiumPath(), [...args, "about:blank"], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  let said = "";
+  child.stderr.on("data", (chunk) => (said = (said + chunk).slice(-4000)));
+  const failed = new Promise((_, reject) =>
+    child.once("exit", (code) => reject(new Error(`chromium ended (status ${code}): ${said}`))));
+  failed.catch(() => {});  // after the start, an exit is the close's own
+  const connection = new Connection(child.stdio[3], child.stdio[4]);
+  const browser = new Browser(child, connection, profile);
+  await Promise.race([connection.send("Browser.getVersion"), failed]);
+  return browser;
+}
