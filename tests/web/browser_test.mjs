@@ -19,6 +19,7 @@ const cases = [
   { name: "depth32", query: "?depth=32", format: 32 },
   { name: "depth16", query: "?depth=16", format: 16 },
   { name: "depth8", query: "?depth=8", message: true },
+  { name: "depth8-phone", query: "?depth=8", message: true, viewport: { width: 375, height: 667 } },
   { name: "de-DE", query: "", format: 24, locale: "de-DE", separator: "," },
   // A phone: after a run, the widened window still fits, close box and all.
   { name: "phone", query: "", format: 24, viewport: { width: 375, height: 667 }, fits: true },
@@ -115,6 +116,11 @@ async function runCase(browser, ports, c) {
     await until("the message box", () => page.$("#OK"));
     if ((await text("Message")) !== message) fail(`the message reads: ${await text("Message")}`);
     if (await page.$("#Picture1")) fail("a fire window is shown");
+    const dialog = await page.$eval(".fire-dialog", (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, right: r.right, width: document.documentElement.clientWidth };
+    });
+    if (dialog.left < 0 || dialog.right > dialog.width) fail(`the message box does not fit: ${JSON.stringify(dialog)}`);
     if (!(await hasAccessible(page, "dialog", "Invalid Colormode")))
       fail("the message box is no dialog named by its caption");
     await page.screenshot(join(shots, `web-${c.name}.png`));
