@@ -127,6 +127,8 @@ public:
     void DoFire_32bit() requires std::same_as<Format, fire::Format32> { AnimationLoop(); }
 
     const fire::FireField<Format>& Field() const { return field_; }
+    // The frames of the last run, the count its rate was made of.
+    int64_t LastRunFrames() const { return lastRunFrames_; }
 
     platform::Handle Window = 0;
     platform::Handle Picture1 = 0;
@@ -153,6 +155,7 @@ private:
         // they took to get there.
         platform::AwaitRepaints(Picture1);
         const uint32_t endTick = platform::GetTickCount();
+        lastRunFrames_ = frames;
         double rate = 0;
         platform::SetCaption(Label1, FrameRate(frames, startTick, endTick, rate)
                                          ? platform::FormatNumber(rate) + kRateSuffix
@@ -161,6 +164,7 @@ private:
 
     fire::FireField<Format> field_;
     platform::ProcessRandom random_;
+    int64_t lastRunFrames_ = 0;
 };
 
 using frmFire_16 = FireWindow<fire::Format16>;

@@ -15,32 +15,30 @@
 
 namespace {
 
-constexpr int kFrames = 20000;
+constexpr int kFrames = 20000;     // the bare loop's frames a round
+constexpr double kRunSeconds = 0.4;  // the real loop's run a round
 constexpr int kRounds = 5;
 
 using Clock = std::chrono::steady_clock;
 
-int pumpsLeft = 0;
 std::function<void()> stop;
 
-// Counts the real loop's pumps and asks for the Stop once enough have run,
-// as a click on Stop would.
-void CountPump(void*) {
-    if (pumpsLeft > 0 && --pumpsLeft == 0) stop();
-}
+// Ends the real loop's run as a click on Stop would; the toolkit runs it from
+// the loop's own pump, so it costs the loop nothing while it waits.
+void StopRun(void*) { stop(); }
 
 template <class Window>
 bool Drive(app::FireWindowBase* base, double& realFps, double& bareFps) {
     auto* window = dynamic_cast<Window*>(base);
     if (!window) return false;
     stop = [window] { window->Command1_Click(); };
-    Fl::add_check(CountPump);
     const std::vector<uint8_t> constant(window->Field().FrameBuffer.size(), 0x5A);
     for (int round = 0; round < kRounds; ++round) {
-        pumpsLeft = kFrames;
+        Fl::add_timeout(kRunSeconds, StopRun);
         auto start = Clock::now();
-        window->Command1_Click();  // Start: returns when the counted Stop has ended the run
-        realFps = std::max(realFps, kFrames / std::chrono::duration<double>(Clock::now() - start).count());
+        window->Command1_Click();  // Start: returns when the Stop has ended the run
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        realFps = std::max(realFps, static_cast<double>(window->LastRunFrames()) / seconds);
 
         start = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame) {

@@ -1,8 +1,11 @@
 // The floor for the window's loop on this X server: a plain Xlib client with
 // no toolkit that presents a constant 100 x 100 frame with the program's
 // protocol (two shared images, one frame in flight, the copy into shared
-// memory each frame). Needs an X display with MIT-SHM; script/bench starts one.
-// Prints: <fps> fps (best of several rounds)
+// memory each frame, platform/fltk/shm_image.h's put and wait), each round
+// ended by its last completion. Once with a wait that sleeps at once, once
+// with one that first keeps looking (as the program's does on more than one
+// processor). Needs an X display with MIT-SHM; script/bench starts one.
+// Prints: <fps> fps, spinning <fps> fps (best of several rounds each)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -21,6 +24,8 @@ namespace {
 constexpr int kSide = 100;
 constexpr int kFrames = 20000;
 constexpr int kRounds = 5;
+// A wait with no time limit: a completion that never comes is a broken server.
+const auto kNoDeadline = platform::x11::WaitClock::time_point::max();
 
 }  // namespace
 
@@ -51,32 +56,33 @@ int main() {
     const int completion = XShmGetEventBase(display) + ShmCompletion;
     const size_t bytes = static_cast<size_t>(images[0].image->bytes_per_line) * kSide;
     const std::vector<char> frame(bytes, 0x5A);
+    const platform::x11::EventMatch isCompletion = [](Display*, XEvent* e, XPointer type) {
+        return e->type == *reinterpret_cast<const int*>(type) ? True : False;
+    };
+    auto* type = reinterpret_cast<XPointer>(const_cast<int*>(&completion));
 
-    double best = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    // One round: kFrames frames with one in flight, ended by the last one's
+    // completion, so that every round starts with nothing in flight.
+    auto round = [&](bool spin) {
         int back = 0;
         bool inFlight = false;
-        const auto start = std::chrono::steady_clock::now();
+        XEvent event;
+        const auto start = platform::x11::WaitClock::now();
         for (int n = 0; n < kFrames; ++n) {
             std::memcpy(images[static_cast<size_t>(back)].image->data, frame.data(), bytes);
-            if (inFlight) {
-                XEvent event;
-                XIfEvent(
-                    display, &event, [](Display*, XEvent* e, XPointer type) {
-                        return e->type == *reinterpret_cast<int*>(type) ? True : False;
-                    },
-                    reinterpret_cast<XPointer>(const_cast<int*>(&completion)));
-            }
-            XShmPutImage(display, window, gc, images[static_cast<size_t>(back)].image, 0, 0, 0, 0, kSide, kSide,
-                         True);
-            XFlush(display);
+            if (inFlight && !platform::x11::TakeEvent(display, event, isCompletion, type, spin, kNoDeadline)) return 0.0;
+            platform::x11::PutShmImage(display, window, gc, images[static_cast<size_t>(back)], 0, 0);
             inFlight = true;
             back ^= 1;
         }
-        XSync(display, False);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::max(best, kFrames / seconds);
+        if (!platform::x11::TakeEvent(display, event, isCompletion, type, spin, kNoDeadline)) return 0.0;
+        return kFrames / std::chrono::duration<double>(platform::x11::WaitClock::now() - start).count();
+    };
+    double sleeping = 0, spinning = 0;
+    for (int n = 0; n < kRounds; ++n) {  // alternated, so that both see the same conditions
+        sleeping = std::max(sleeping, round(false));
+        spinning = std::max(spinning, round(true));
     }
-    std::printf("%.0f fps\n", best);
+    std::printf("%.0f fps, spinning %.0f fps\n", sleeping, spinning);
     return 0;
 }

@@ -1,8 +1,12 @@
 #include "platform/fltk/shm_image.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+#include <sched.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <cstddef>
 
@@ -59,6 +63,49 @@ void DestroyShmImage(Display* display, ShmImage& image) {
     image.image->data = nullptr;
     XDestroyImage(image.image);
     image = {};
+}
+
+void PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& image, int x, int y) {
+    // Xlib holds changes to a GC until a request of its own uses it; this
+    // request is XCB's, so they go first (XCB sends Xlib's buffer before its own).
+    XFlushGC(display, gc);
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    const auto width = static_cast<uint16_t>(image.image->width);
+    const auto height = static_cast<uint16_t>(image.image->height);
+    xcb_shm_put_image(connection, static_cast<xcb_drawable_t>(drawable),
+                      static_cast<xcb_gcontext_t>(XGContextFromGC(gc)), width, height, 0, 0, width, height,
+                      static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(image.image->depth),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, static_cast<xcb_shm_seg_t>(image.segment.shmseg), 0);
+    xcb_flush(connection);
+}
+
+bool MayRunOnSeveralProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    return CPU_COUNT(&allowed) > 1;
+}
+
+bool TakeEvent(Display* display, XEvent& out, EventMatch match, XPointer arg, bool spin,
+               WaitClock::time_point deadline) {
+    const WaitClock::time_point spinUntil = spin ? WaitClock::now() + kSpinBeforeSleep : WaitClock::time_point{};
+    for (;;) {
+        // The queue first, which costs no system call when it is empty; a
+        // queue of other events costs XCheckIfEvent's own read.
+        if (XQLength(display) > 0 && XCheckIfEvent(display, &out, match, arg)) return true;
+        // One read of what has arrived.
+        const int before = XQLength(display);
+        if (XEventsQueued(display, QueuedAfterReading) > before) continue;
+        const WaitClock::time_point now = WaitClock::now();
+        if (now >= deadline) return false;
+        if (now < spinUntil) {
+            sched_yield();
+            continue;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        ::poll(&connection, 1, static_cast<int>(left));
+    }
 }
 
 }  // namespace platform::x11

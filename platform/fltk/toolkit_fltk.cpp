@@ -40,6 +40,7 @@
 namespace platform {
 namespace {
 
+constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
 constexpr int kTextSize = 11;  // pixels: the desktop's small dialog text (8 points at 96 DPI)
 
 [[noreturn]] void WindowDestroyed() {
@@ -346,7 +347,20 @@ void AwaitRepaints(Handle picture) {
     if (Entry* e = Find(picture); e && e->picture) e->picture->AwaitRepaints();
 }
 
-void PumpEvents() { Fl::check(); }
+void PumpEvents() {
+    // The toolkit's pass (a read, a select and its own work) only when there
+    // is work: an event already in Xlib's queue (the repaint's wait reads the
+    // connection every frame), a redraw pending, or a millisecond gone since
+    // the last pass, for the toolkit's timers. None of the three costs a
+    // system call.
+    static timespec last{};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long sinceNs = (now.tv_sec - last.tv_sec) * 1000000000L + (now.tv_nsec - last.tv_nsec);
+    if (XQLength(fl_display) == 0 && !Fl::damage() && sinceNs < kPumpEveryNs) return;
+    last = now;
+    Fl::check();
+}
 
 void RunEventLoop() {
     Fl::run();

@@ -4,7 +4,6 @@
 
 #include "platform/bitmap_copy.h"
 
-#include <poll.h>
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -88,6 +87,7 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
         return false;
     }
     shared_ = true;
+    spin_ = x11::MayRunOnSeveralProcessors();
     completionType_ = XShmGetEventBase(display) + ShmCompletion;
     Fl::add_system_handler(NoteCompletion, this);
     return true;
@@ -107,28 +107,31 @@ int X11Picture::NoteCompletion(void* event, void* picture) {
     return 0;
 }
 
+Bool X11Picture::IsOurCompletion(Display*, XEvent* event, XPointer picture) {
+    const auto* self = reinterpret_cast<const X11Picture*>(picture);
+    if (event->type != self->completionType_) return False;
+    const auto* done = reinterpret_cast<const XShmCompletionEvent*>(event);
+    for (const Image& image : self->images_)
+        if (image.image && done->shmseg == image.segment.shmseg) return True;
+    return False;
+}
+
 void X11Picture::AwaitCompletions() {
     Display* display = fl_display;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCompletionWaitMs);
+    const auto deadline = x11::WaitClock::now() + std::chrono::milliseconds(kCompletionWaitMs);
+    // The pump may take a completion too (NoteCompletion): the count is shared.
     while (completed_ < sent_) {
         XEvent event;
-        if (XCheckTypedEvent(display, completionType_, &event)) {
+        if (x11::TakeEvent(display, event, IsOurCompletion, reinterpret_cast<XPointer>(this), spin_, deadline)) {
             NoteCompletion(&event, this);
             continue;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) {
-            // No completion in time (a put that failed sends none): once the
-            // round trip is back, the server has finished every put.
-            XSync(display, False);
-            while (XCheckTypedEvent(display, completionType_, &event)) {}
-            completed_ = sent_;
-            return;
-        }
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&connection, 1, static_cast<int>(left));
-        XEventsQueued(display, QueuedAfterReading);
+        // No completion in time (a put that failed sends none): once the
+        // round trip is back, the server has finished every put.
+        XSync(display, False);
+        while (XCheckIfEvent(display, &event, IsOurCompletion, reinterpret_cast<XPointer>(this))) {}
+        completed_ = sent_;
+        return;
     }
 }
 
@@ -140,28 +143,32 @@ size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
                               count, bits);
 }
 
-void X11Picture::Put(const Image& image) {
+void X11Picture::Put(const Image& image, Drawable drawable, GC gc) {
     if (shared_) {
-        XShmPutImage(fl_display, fl_window, fl_gc, image.image, 0, 0, x(), y(), static_cast<unsigned>(w()),
-                     static_cast<unsigned>(h()), True);
+        x11::PutShmImage(fl_display, drawable, gc, image, x(), y());
         ++sent_;
     } else {
-        XPutImage(fl_display, fl_window, fl_gc, image.image, 0, 0, x(), y(), static_cast<unsigned>(w()),
+        XPutImage(fl_display, drawable, gc, image.image, 0, 0, x(), y(), static_cast<unsigned>(w()),
                   static_cast<unsigned>(h()));
     }
 }
 
-// A redraw (an expose, say) puts the image last put, the one on the screen;
-// when shared it takes part in the protocol, so its completion is counted and
-// awaited before the next put like a frame's.
-void X11Picture::draw() { Put(images_[static_cast<size_t>(shared_ ? back_ ^ 1 : 0)]); }
+// A redraw (an expose, say) puts the image last put, the one on the screen,
+// in the toolkit's drawing context (its clip is the exposed part); when shared
+// it takes part in the protocol, so its completion is counted and awaited
+// before the next put like a frame's.
+void X11Picture::draw() { Put(images_[static_cast<size_t>(shared_ ? back_ ^ 1 : 0)], fl_window, fl_gc); }
 
 void X11Picture::RepaintNow() {
     Fl_Window* win = window();
     if (!win || !win->shown()) return;
-    win->make_current();
+    // The picture's own GC, not the toolkit's current one: making a window
+    // current resets that GC's clip, a request every frame that would go out
+    // as a write of its own before the put.
+    const Window xid = fl_xid(win);
+    if (!gc_) gc_ = XCreateGC(fl_display, xid, 0, nullptr);
     if (!shared_) {
-        Put(images_[0]);
+        Put(images_[0], xid, gc_);
         // The round trip: the server has drawn the frame before the next
         // frame is made.
         XSync(fl_display, False);
@@ -170,8 +177,7 @@ void X11Picture::RepaintNow() {
     // The other image is free once the previous put is drawn: the next frame
     // goes into it while the server copies this one.
     AwaitCompletions();
-    Put(images_[static_cast<size_t>(back_)]);
-    XFlush(fl_display);
+    Put(images_[static_cast<size_t>(back_)], xid, gc_);
     back_ ^= 1;
 }
 

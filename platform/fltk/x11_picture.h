@@ -6,8 +6,9 @@
 // flight: a repaint waits for the server's completion of the previous put,
 // puts the image just filled and returns at once, and the next frame is
 // computed while the server copies this one. The client only ever writes the
-// image that the server has finished with. Without MIT-SHM, XPutImage sends
-// the pixels and a round trip ends the repaint.
+// image that the server has finished with; the put and the wait are the
+// protocol of platform/fltk/shm_image.h. Without MIT-SHM, XPutImage sends the
+// pixels and a round trip ends the repaint.
 //
 // The fire's 24- and 32-bit pixels are 8-8-8; on a display whose channels lie
 // otherwise (10-10-10, or blue and red swapped) the picture converts each
@@ -48,17 +49,20 @@ protected:
 private:
     using Image = x11::ShmImage;  // an unshared image leaves its segment empty
     bool TryShared(Display* display, Visual* visual, int depth);
-    void Put(const Image& image);
+    void Put(const Image& image, Drawable drawable, GC gc);
     // Counts a completion of one of our puts; FLTK's pump and our own waits
     // both hand them here.
     static int NoteCompletion(void* event, void* picture);
     void AwaitCompletions();
+    static Bool IsOurCompletion(Display*, XEvent* event, XPointer picture);
     void PrepareConversion(const Visual* visual);
     size_t CopyConverted(const uint8_t* bits, uint32_t count);
 
     std::array<Image, 2> images_{};  // the second only when shared
     int back_ = 0;                   // the image the next frame is written into
     bool shared_ = false;
+    bool spin_ = false;
+    GC gc_ = nullptr;  // the repaints' GC, made at the first  // the wait keeps looking before it sleeps (more than one processor)
     int completionType_ = -1;
     uint64_t sent_ = 0, completed_ = 0;  // shared puts, and their completions seen
     fire::BITMAP description_{};
