@@ -1,8 +1,19 @@
-// The fire demo: starts at the colour-depth check, which opens the fire window.
+// The fire demo: answers --help and --version, or starts at the colour-depth
+// check, which opens the fire window.
+#include <cstdio>
+#include <span>
+
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/toolkit.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+    if (const auto answer = app::AnswerCommandLine(args)) {
+        std::fputs(answer->out.c_str(), stdout);
+        std::fputs(answer->err.c_str(), stderr);
+        return answer->status;
+    }
     if (!platform::Start()) return 1;
     app::frmFire_Startup startup;
     startup.Form_Load();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
@@ -273,6 +275,47 @@ TEST(NumberFormat, UsesTheLocaleSeparatorAndNoGrouping) {
     EXPECT_EQ(platform::FormatFixed2(1234567.0, ","), "1234567,00");
     EXPECT_EQ(platform::FormatFixed2(0.004, "."), "0.00");
     EXPECT_EQ(platform::FormatFixed2(0.996, "."), "1.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest) {
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        const char* outStart;  // what standard output begins with ("" for nothing)
+        const char* err;       // standard error, whole
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "fire " FIRE_VERSION "\n", ""},
+        {{"--help"}, 0, "Usage: fire [--help | --version]\n", ""},
+        {{"--bogus"}, 2, "", "fire: unknown option '--bogus'; try 'fire --help'\n"},
+        {{"-h"}, 2, "", "fire: unknown option '-h'; try 'fire --help'\n"},
+        {{"file.txt"}, 2, "", "fire: unknown option 'file.txt'; try 'fire --help'\n"},
+        {{""}, 2, "", "fire: unknown option ''; try 'fire --help'\n"},
+        {{"--help", "x"}, 2, "", "fire: --help takes no arguments; try 'fire --help'\n"},
+        {{"--x\n\x1b[2J"}, 2, "", "fire: unknown option '--x??[2J'; try 'fire --help'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const auto answer = app::AnswerCommandLine(c.args);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->out.rfind(c.outStart, 0), 0u) << answer->out;
+        if (!*c.outStart) {
+            EXPECT_EQ(answer->out, "");
+        }
+        EXPECT_EQ(answer->err, c.err);
+    }
+    EXPECT_FALSE(app::AnswerCommandLine({}).has_value()) << "no arguments: the program runs";
+    const std::string longOption(5000, 'x');
+    const char* longArgs[] = {longOption.c_str()};
+    const auto answer = app::AnswerCommandLine(longArgs);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_LT(answer->err.size(), 300u) << "one line, however long the option";
+    EXPECT_EQ(answer->err.find('\n'), answer->err.size() - 1);
 }
 
 }  // namespace

@@ -226,11 +226,47 @@ void UnreachableDisplay(int) {
 
 }  // namespace
 
+// FLTK 1.3 reads its options from preference files the first time anything
+// asks for one (drawing the focus box does), and in reading them writes those
+// files (/etc/fltk/fltk.org/fltk.prefs, ~/.fltk/fltk.org/fltk.prefs); even its
+// setter reads first. The program reads and writes no files, so before the
+// toolkit can ask, it fills FLTK's own option storage with FLTK's defaults
+// and marks it read. The class keeps that storage private; these are its
+// exported names in the library.
+extern unsigned char fltkOptionsRead __asm__("_ZN2Fl13options_read_E");
+extern unsigned char fltkOptions[Fl::OPTION_LAST] __asm__("_ZN2Fl8options_E");
+
+namespace {
+
+void SetToolkitOptions() {
+    fltkOptions[Fl::OPTION_ARROW_FOCUS] = 0;
+    fltkOptions[Fl::OPTION_VISIBLE_FOCUS] = 1;
+    fltkOptions[Fl::OPTION_DND_TEXT] = 1;
+    fltkOptions[Fl::OPTION_SHOW_TOOLTIPS] = 1;
+    fltkOptions[Fl::OPTION_FNFC_USES_GTK] = 1;
+    fltkOptionsRead = 1;
+}
+
+}  // namespace
+
 bool Start() {
-    const int n = std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                "fire: cannot open the X display \"%s\". Run it from a desktop session, or set "
-                                "DISPLAY to a running X server (for example DISPLAY=:0).\n",
-                                XDisplayName(nullptr));
+    SetToolkitOptions();
+    // The message is made before the connection is tried, so that the alarm's
+    // handler only writes it. A long DISPLAY is shortened, so that the line
+    // always ends.
+    const char* name = XDisplayName(nullptr);
+    const std::string_view shown = name ? name : "";
+    constexpr size_t kShownAtMost = 200;
+    const int n = shown.empty()
+                      ? std::snprintf(unreachableMessage, sizeof unreachableMessage,
+                                      "fire: DISPLAY is not set, so there is no X display to open. Run it from a "
+                                      "desktop session, or set DISPLAY to a running X server (for example "
+                                      "DISPLAY=:0).\n")
+                      : std::snprintf(unreachableMessage, sizeof unreachableMessage,
+                                      "fire: cannot open the X display \"%.*s%s\". Run it from a desktop session, or "
+                                      "set DISPLAY to a running X server (for example DISPLAY=:0).\n",
+                                      static_cast<int>(std::min(shown.size(), kShownAtMost)), shown.data(),
+                                      shown.size() > kShownAtMost ? "..." : "");
     unreachableLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof unreachableMessage - 1);
     struct sigaction timeout{};
     timeout.sa_handler = UnreachableDisplay;

@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # The program started with no display: status 1, nothing on stdout, and on
-# stderr exactly the one line that tells the user what to do.
+# stderr exactly the one line that tells the user what to do; for DISPLAY
+# unset, and for a DISPLAY too long to show whole (the line must still end).
 #   no_display_test.sh FIRE
 set -euo pipefail
 fire=$1
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-status=0
-env -u DISPLAY "$fire" >"$out" 2>"$err" </dev/null || status=$?
-expected='fire: cannot open the X display "". Run it from a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0).'
 fail=0
-[[ $status -eq 1 ]] || { echo "FAIL: status $status, not 1"; fail=1; }
-[[ ! -s "$out" ]] || { echo "FAIL: it wrote to stdout:"; cat "$out"; fail=1; }
-if [[ "$(cat "$err")" != "$expected" ]]; then
-  echo "FAIL: stderr is not the message:"
-  cat "$err"
-  fail=1
-fi
+# check NAME EXPECTED COMMAND...: the command's status, stdout and stderr.
+check() {
+  local name=$1 expected=$2 status=0
+  shift 2
+  "$@" >"$out" 2>"$err" </dev/null || status=$?
+  [[ $status -eq 1 ]] || { echo "FAIL $name: status $status, not 1"; fail=1; }
+  [[ ! -s "$out" ]] || { echo "FAIL $name: it wrote to stdout:"; cat "$out"; fail=1; }
+  if [[ "$(cat "$err")" != "$expected" || "$(tail -c1 "$err" | od -An -c | tr -d ' ')" != '\n' ]]; then
+    echo "FAIL $name: stderr is not the message and a newline:"
+    cat "$err"
+    fail=1
+  fi
+}
+advice='Run it from a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0).'
+check unset "fire: DISPLAY is not set, so there is no X display to open. $advice" env -u DISPLAY "$fire"
+long=":$(printf '9%.0s' {1..600})"
+check long "fire: cannot open the X display \"${long:0:200}...\". $advice" env DISPLAY="$long" "$fire"
 exit "$fail"

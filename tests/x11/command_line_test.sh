@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The program's command line, with no display (so that an option that opened a
+# window would fail): status, standard output and standard error of each case.
+#   command_line_test.sh FIRE VERSION
+set -euo pipefail
+fire=$1 version=$2
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+failed=0
+# name # arguments # status # stdout's first line ("-" for none) # stderr ("-" for none)
+while IFS='#' read -r name args status first wanted_err; do
+  status_got=0
+  # shellcheck disable=SC2086
+  env -u DISPLAY "$fire" $args >"$out" 2>"$err" </dev/null || status_got=$?
+  got_first=$(head -n1 "$out")
+  [[ -s "$out" ]] || got_first=-
+  got_err=$(cat "$err")
+  [[ -s "$err" ]] || got_err=-
+  if [[ $status_got != "$status" || "$got_first" != "$first" || "$got_err" != "$wanted_err" ]]; then
+    echo "FAIL $name: status $status_got, stdout '$got_first', stderr '$got_err'"
+    failed=1
+  fi
+done <<CASES
+version#--version#0#fire $version#-
+help#--help#0#Usage: fire [--help | --version]#-
+unknown#--bogus#2#-#fire: unknown option '--bogus'; try 'fire --help'
+extra#--version now#2#-#fire: --version takes no arguments; try 'fire --help'
+CASES
+exit "$failed"
