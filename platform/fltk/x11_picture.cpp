@@ -48,17 +48,23 @@ X11Picture::X11Picture(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
 
 void X11Picture::PrepareConversion(const Visual* visual) {
     const int bits = images_[0].image->bits_per_pixel;
-    if (bits != 24 && bits != 32) return;  // 16-bit words are written as they stand
+    if (bits != 16 && bits != 24 && bits != 32) return;
     const unsigned long masks[3] = {visual->blue_mask, visual->green_mask, visual->red_mask};
-    if (masks[0] == 0xff && masks[1] == 0xff00 && masks[2] == 0xff0000) return;
+    // The layouts the fire writes itself: 5-6-5 words, and 8-8-8.
+    if (bits == 16 && masks[0] == 0x1f && masks[1] == 0x7e0 && masks[2] == 0xf800) return;
+    if (bits != 16 && masks[0] == 0xff && masks[1] == 0xff00 && masks[2] == 0xff0000) return;
+    // Each of the fire's channel values (5, 6 and 5 bits in a word; 8 bits
+    // otherwise) mapped onto the visual's channel, rounded to the nearest.
+    const uint32_t fireTop[3] = {bits == 16 ? 31u : 255u, bits == 16 ? 63u : 255u, bits == 16 ? 31u : 255u};
     for (int c = 0; c < 3; ++c) {
         const unsigned long mask = masks[c];
         if (mask == 0) return;  // not a true-colour visual: nothing to map onto
         int shift = 0;
         while (!((mask >> shift) & 1)) ++shift;
         const unsigned long top = mask >> shift;  // the channel's largest value
-        for (uint32_t v = 0; v < 256; ++v)
-            channel_[static_cast<size_t>(c)][v] = static_cast<uint32_t>(((v * top + 127) / 255) << shift);
+        const uint32_t from = fireTop[c];
+        for (uint32_t v = 0; v <= from; ++v)
+            channel_[static_cast<size_t>(c)][v] = static_cast<uint32_t>(((v * top + from / 2) / from) << shift);
     }
     convert_ = true;
 }
@@ -69,6 +75,16 @@ size_t X11Picture::CopyConverted(const uint8_t* bits, uint32_t count) {
     const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
     const size_t pixels = platform::BitsToCopy(count, size) / step;
     auto* out = reinterpret_cast<uint8_t*>(image->data);
+    if (step == 2) {
+        // 5-6-5 words (blue in the low bits) into the visual's 16-bit layout.
+        for (size_t p = 0; p < pixels; ++p) {
+            const unsigned in = bits[2 * p] | (bits[2 * p + 1] << 8);
+            const auto word = static_cast<uint16_t>(channel_[0][in & 31] | channel_[1][(in >> 5) & 63] |
+                                                    channel_[2][in >> 11]);
+            std::memcpy(out + 2 * p, &word, 2);
+        }
+        return pixels * step;
+    }
     for (size_t p = 0; p < pixels; ++p) {
         const uint8_t* in = bits + p * step;  // blue, green, red (, unused)
         const uint32_t word = channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];

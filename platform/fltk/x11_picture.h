@@ -10,9 +10,10 @@
 // protocol of platform/fltk/shm_image.h. Without MIT-SHM, XPutImage sends the
 // pixels and a round trip ends the repaint.
 //
-// The fire's 24- and 32-bit pixels are 8-8-8; on a display whose channels lie
-// otherwise (10-10-10, or blue and red swapped) the picture converts each
-// pixel as it is copied in, so that the colours are the fire's own.
+// The fire's 16-bit pixels are 5-6-5 words and its 24- and 32-bit pixels
+// 8-8-8; on a display whose channels lie otherwise (5-5-5 at depth 15,
+// 10-10-10, or blue and red swapped) the picture converts each pixel as it
+// is copied in, so that the colours are the fire's own.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -68,7 +69,7 @@ private:
     fire::BITMAP description_{};
     // Each 8-bit channel's value in the display's pixel, when that is not 8-8-8.
     bool convert_ = false;
-    std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red
+    std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red: each fire value's bits
 };
 
 }  // namespace platform::fltk
