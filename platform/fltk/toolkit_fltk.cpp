@@ -90,6 +90,15 @@ public:
     }
     void Activate() { onActivate_(); }
 
+    // Ctrl+Q ends the program as a close does, as desktop programs expect.
+    int handle(int event) override {
+        if (event == FL_SHORTCUT && (Fl::event_state() & FL_CTRL) && (Fl::event_key() == 'q' || Fl::event_key() == 'Q')) {
+            onUnload_();
+            return 1;
+        }
+        return Fl_Window::handle(event);
+    }
+
     using Fl_Window::show;
     void show() override {
         const bool first = !shown();

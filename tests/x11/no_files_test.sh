@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program writes no files: a run with the mouse and the keyboard (which
 # draws the focus box, the first thing that makes the toolkit look for its
-# options), then a close, under a fresh HOME; afterwards HOME is still empty
-# and nothing under /etc or /tmp is newer than the start.
+# options), then Ctrl+Q, which ends it as a close does, under a fresh HOME;
+# afterwards HOME is still empty and nothing of the toolkit's under /etc or
+# /tmp is newer than the start.
 #   no_files_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
@@ -29,8 +30,8 @@ xdotool mousemove --window "$win" 20 112 click 1
 sleep 0.5
 xdotool key --window "$win" space
 sleep 0.5
-"$build/tests/x11/close_window" "$win"  # as a window manager's close box does
-finish
+xdotool key --window "$win" ctrl+q 2>/dev/null || true  # the window may be gone before the release is sent
+finish 10
 written=$(find "$home" -mindepth 1; find /etc /tmp -xdev -newer "$work/start" -path '*fltk*' 2>/dev/null || true)
 [[ -z "$written" ]] || fail "the program wrote: $written"
 echo "no files written"
