@@ -5,8 +5,10 @@
 // Implements: the whole contract of platform/toolkit.h; RepaintNow with one
 //   frame in flight over MIT-SHM (synchronous without it); fixed-size windows
 //   as fixed for the window manager; the user's decimal separator.
+//   The display scale from Xft.dpi (or GDK_SCALE): text by dpi / 96, the
+//   picture drawn at its whole factor.
 // Leaves out: taskbarButton (the window manager decides); names (nothing
-//   outside the program reads them); a display scale other than 1.
+//   outside the program reads them).
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -20,6 +22,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/Xft/Xft.h>
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +44,39 @@ namespace platform {
 namespace {
 
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
-constexpr int kTextSize = 11;  // pixels: the desktop's small dialog text (8 points at 96 DPI)
+constexpr int kTextSize = 11;  // pixels at 96 DPI: the desktop's small dialog text (8 points)
+constexpr int kBaseDpi = 96;   // the scale 1 of DisplayScale
+
+DisplayScale& Scale() {
+    static DisplayScale scale;
+    return scale;
+}
+// A length at 96 DPI on this display, rounded to the nearest pixel.
+int Scaled(int v) { return (v * Scale().dpi + kBaseDpi / 2) / kBaseDpi; }
+
+// The scale the desktop sets: Xft.dpi in the resource database (what GNOME,
+// KDE and xrdb set on X11 and XWayland); without it, GDK_SCALE as a whole
+// factor; else 96 DPI. Pictures grow by a whole factor only: 2 from 192 DPI.
+DisplayScale ReadDesktopScale(Display* display) {
+    int dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+                dpi = static_cast<int>(std::strtod(value.addr, nullptr) + 0.5);
+            XrmDestroyDatabase(database);
+        }
+    }
+    if (dpi <= 0)
+        if (const char* gdk = std::getenv("GDK_SCALE")) {
+            const long factor = std::strtol(gdk, nullptr, 10);
+            if (factor >= 1 && factor <= 8) dpi = static_cast<int>(factor) * kBaseDpi;
+        }
+    if (dpi < kBaseDpi / 2 || dpi > kBaseDpi * 8) dpi = kBaseDpi;  // nothing, or nothing a screen has
+    return {dpi, std::max(1, dpi / kBaseDpi)};
+}
 
 [[noreturn]] void WindowDestroyed() {
     std::fputs("fire: the window was destroyed by another program; ending.\n", stderr);
@@ -176,16 +211,17 @@ constexpr int kLabelMargin = 4;  // what the box keeps free around its text
 // smaller; if it still does not fit, the window widens (platform/label_fit.h).
 void FitLabel(Fl_Widget* label) {
     auto* win = static_cast<TopLevel*>(label->window());
-    const int room = win ? win->w() - label->x() - kLabelMargin : 1 << 20;
+    const int margin = Scaled(kLabelMargin);
+    const int room = win ? win->w() - label->x() - margin : 1 << 20;
     int w = 0, h = 0;
-    for (int size = kTextSize; size >= kSmallestText; --size) {
+    for (int size = Scaled(kTextSize); size >= Scaled(kSmallestText); --size) {
         label->labelsize(size);
         fl_font(label->labelfont(), size);
         w = h = 0;
         fl_measure(label->label(), w, h, 0);
         if (w <= room) break;
     }
-    const LabelFit fit = FitLabelToText(label->x(), w, kLabelMargin, win ? win->w() : 0);
+    const LabelFit fit = FitLabelToText(label->x(), w, margin, win ? win->w() : 0);
     if (win) {
         win->damage(FL_DAMAGE_ALL, label->x(), label->y(), label->w(), label->h());
         win->Widen(fit.windowWidth);
@@ -289,6 +325,8 @@ bool Start() {
         return false;
     }
     fl_open_display(display);
+    Scale() = ReadDesktopScale(display);
+    FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     // A server that goes away mid-write must reach the I/O error handler
     // (its message, status 1), not end the process by SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
@@ -314,7 +352,7 @@ bool Start() {
     return true;
 }
 
-DisplayScale GetDisplayScale() { return {}; }
+DisplayScale GetDisplayScale() { return Scale(); }
 
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload) {
@@ -330,7 +368,7 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
     auto entry = std::make_unique<Entry>();
     auto* button = AddTo(window, new PushButton(place.x, place.y, place.width, place.height));
     button->copy_label(std::string(caption).c_str());
-    button->labelsize(kTextSize);
+    button->labelsize(Scaled(kTextSize));
     entry->onClick = std::move(onClick);
     button->callback([](Fl_Widget*, void* data) { static_cast<Entry*>(data)->onClick(); }, entry.get());
     entry->widget = button;
@@ -342,7 +380,7 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
     auto entry = std::make_unique<Entry>();
     auto* box = AddTo(window, new Fl_Box(place.x, place.y, place.width, place.height));
     box->copy_label(std::string(caption).c_str());
-    box->labelsize(kTextSize);
+    box->labelsize(Scaled(kTextSize));
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     FitLabel(box);
     entry->widget = box;
@@ -351,10 +389,9 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
 }
 
 Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
-    // At the one scale this backend reports, the box is the image's size.
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
-    entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, imageWidth, imageHeight));
+    entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight));
     entry->widget = entry->picture;
     return Register(std::move(entry));
 }

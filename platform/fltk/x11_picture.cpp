@@ -18,7 +18,8 @@ namespace platform::fltk {
 // before a round trip makes sure that the server is done with the image.
 constexpr int kCompletionWaitMs = 250;
 
-X11Picture::X11Picture(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
+X11Picture::X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeight)
+    : Fl_Widget(x, y, w, h), factor_(std::max(1, imageWidth > 0 ? w / imageWidth : 1)) {
     Display* display = fl_display;
     Visual* visual = fl_visual->visual;
     const int depth = fl_visual->depth;
@@ -38,11 +39,15 @@ X11Picture::X11Picture(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col) XPutPixel(image.image, col, row, black);
     }
-    description_.bmWidth = w;
-    description_.bmHeight = h;
-    description_.bmWidthBytes = images_[0].image->bytes_per_line;
+    // The image as the program writes it: its own size, rows of whole
+    // 32-bit units as the screen's images have.
+    const int bitsPerPixel = images_[0].image->bits_per_pixel;
+    description_.bmWidth = imageWidth;
+    description_.bmHeight = imageHeight;
+    description_.bmWidthBytes = factor_ == 1 ? images_[0].image->bytes_per_line : (imageWidth * bitsPerPixel + 31) / 32 * 4;
     description_.bmPlanes = 1;
-    description_.bmBitsPixel = static_cast<int16_t>(images_[0].image->bits_per_pixel);
+    description_.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
+    if (factor_ > 1) row_.resize(static_cast<size_t>(images_[0].image->bytes_per_line));
     PrepareConversion(visual);
 }
 
@@ -151,7 +156,44 @@ void X11Picture::AwaitCompletions() {
     }
 }
 
+uint32_t X11Picture::ScreenPixel(const uint8_t* in, size_t step) const {
+    if (step == 2) {
+        const unsigned word = in[0] | (in[1] << 8);
+        return convert_ ? channel_[0][word & 31] | channel_[1][(word >> 5) & 63] | channel_[2][word >> 11] : word;
+    }
+    if (convert_) return channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, in, step);
+    return pixel;
+}
+
+// At a factor above 1 each image pixel becomes factor x factor screen
+// pixels: a screen row is made once per image row and repeated.
+size_t X11Picture::CopyScaled(const uint8_t* bits, uint32_t count) {
+    XImage* image = images_[static_cast<size_t>(back_)].image;
+    const size_t step = static_cast<size_t>(image->bits_per_pixel / 8);
+    const auto stride = static_cast<size_t>(description_.bmWidthBytes);
+    const size_t copied = platform::BitsToCopy(count, stride * static_cast<size_t>(description_.bmHeight));
+    const size_t rows = copied / stride;
+    const auto k = static_cast<size_t>(factor_);
+    const auto width = static_cast<size_t>(description_.bmWidth);
+    const auto screenStride = static_cast<size_t>(image->bytes_per_line);
+    for (size_t r = 0; r < rows; ++r) {
+        const uint8_t* in = bits + r * stride;
+        uint8_t* out = row_.data();
+        for (size_t c = 0; c < width; ++c) {
+            const uint32_t pixel = ScreenPixel(in + c * step, step);
+            for (size_t i = 0; i < k; ++i, out += step) std::memcpy(out, &pixel, step);  // little-endian, as the image is
+        }
+        for (size_t i = 0; i < k; ++i)
+            std::memcpy(image->data + (r * k + i) * screenStride, row_.data(), width * k * step);
+    }
+    return rows * stride;
+}
+
 size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
+    if (!bits) return 0;
+    if (factor_ > 1) return CopyScaled(static_cast<const uint8_t*>(bits), count);
     if (convert_) return CopyConverted(static_cast<const uint8_t*>(bits), count);
     XImage* image = images_[static_cast<size_t>(back_)].image;
     const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);

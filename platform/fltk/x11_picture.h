@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fire/surface.h"
 #include "platform/fltk/shm_image.h"
@@ -30,8 +31,10 @@ namespace platform::fltk {
 
 class X11Picture : public Fl_Widget {
 public:
-    // The display must be open. The image starts in the display's black.
-    X11Picture(int x, int y, int w, int h);
+    // The display must be open. The image, imageWidth x imageHeight, is shown
+    // in the w x h box at a whole factor (w / imageWidth), every pixel an
+    // equal square. It starts in the display's black.
+    X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeight);
 
     const fire::BITMAP& Description() const { return description_; }
     // Copies up to the image's size into the image the next repaint puts;
@@ -58,6 +61,9 @@ private:
     static Bool IsOurCompletion(Display*, XEvent* event, XPointer picture);
     void PrepareConversion(const Visual* visual);
     size_t CopyConverted(const uint8_t* bits, uint32_t count);
+    size_t CopyScaled(const uint8_t* bits, uint32_t count);
+    // One pixel in the image's layout (converted where the display wants it).
+    uint32_t ScreenPixel(const uint8_t* in, size_t step) const;
 
     std::array<Image, 2> images_{};  // the second only when shared
     int back_ = 0;                   // the image the next frame is written into
@@ -69,6 +75,8 @@ private:
     fire::BITMAP description_{};
     // Each 8-bit channel's value in the display's pixel, when that is not 8-8-8.
     bool convert_ = false;
+    int factor_ = 1;            // screen pixels a side for each image pixel
+    std::vector<uint8_t> row_;  // at a factor above 1: one screen row, made once
     std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red: each fire value's bits
 };
 
