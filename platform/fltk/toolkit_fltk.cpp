@@ -17,6 +17,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
@@ -33,6 +34,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fltk/window_icons.h"
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
@@ -269,6 +271,21 @@ void UnreachableDisplay(int) {
     _exit(1);
 }
 
+// Every window's icon (_NET_WM_ICON), at each size the artwork comes in, so
+// that title bars and taskbars show it rather than their placeholder.
+void SetWindowIcons() {
+    std::vector<std::unique_ptr<Fl_PNG_Image>> images;
+    std::vector<const Fl_RGB_Image*> icons;
+    for (int i = 0; i < fltk::kWindowIconCount; ++i) {
+        const fltk::WindowIcon& icon = fltk::kWindowIcons[i];
+        auto image = std::make_unique<Fl_PNG_Image>(nullptr, icon.png, icon.size);
+        if (image->w() <= 0 || image->d() < 3) continue;  // a file the toolkit cannot read
+        icons.push_back(image.get());
+        images.push_back(std::move(image));
+    }
+    if (!icons.empty()) Fl_Window::default_icons(icons.data(), static_cast<int>(icons.size()));  // it keeps copies
+}
+
 }  // namespace
 
 // FLTK 1.3 reads its options from preference files the first time anything
@@ -326,6 +343,7 @@ bool Start() {
     }
     fl_open_display(display);
     Scale() = ReadDesktopScale(display);
+    SetWindowIcons();
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     // A server that goes away mid-write must reach the I/O error handler
     // (its message, status 1), not end the process by SIGPIPE.

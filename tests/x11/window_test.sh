@@ -56,6 +56,9 @@ win=$(window_named Fire)
 # The program's own class, for taskbars, window rules and its desktop entry.
 [[ "$(xprop -id "$win" WM_CLASS)" == 'WM_CLASS(STRING) = "fire", "Fire"' ]] ||
   fail "window class: $(xprop -id "$win" WM_CLASS)"
+# Its icon, at each size of the installed artwork, for title bars and taskbars.
+icons=$(xprop -len 10000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true)
+[[ $icons == "Icon (48 x 48) Icon (128 x 128) Icon (256 x 256) " ]] || fail "window icons: '$icons'"
 # Clicks land only once the window is on the screen with its button drawn.
 button_drawn() {
   xwininfo -id "$win" 2>/dev/null | grep -q IsViewable || return 1
