@@ -98,6 +98,8 @@ constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr unsigned long kMotifMove = 4, kMotifClose = 32;
 constexpr unsigned long kMotifBorder = 2, kMotifTitle = 8, kMotifMenu = 16;
 
+void EndStartupNotification(Window window);
+
 class TopLevel : public Fl_Window {
 public:
     TopLevel(const WindowStyle& style, std::function<void()> onActivate, std::function<void()> onUnload)
@@ -141,6 +143,7 @@ public:
         const bool first = !shown();
         Fl_Window::show();
         if (first && fixed_) SetFixedHints();
+        if (first && border()) EndStartupNotification(fl_xid(this));
     }
 
     // Widens the window to `width` (never narrower), keeping a fixed window fixed.
@@ -269,6 +272,47 @@ void UnreachableDisplay(int) {
     ssize_t written = ::write(STDERR_FILENO, unreachableMessage, unreachableLength);
     (void)written;
     _exit(1);
+}
+
+// The launcher's startup notification (freedesktop's protocol): the first
+// window that a user sees carries the id the launcher gave in
+// DESKTOP_STARTUP_ID, and the "remove" message tells the launcher that the
+// program has started, so that its busy cursor ends now, not at a timeout.
+// `window` may be None (the message box, which the toolkit makes).
+void EndStartupNotification(Window window) {
+    const char* given = std::getenv("DESKTOP_STARTUP_ID");
+    if (!given || !*given) return;
+    const std::string id = given;
+    ::unsetenv("DESKTOP_STARTUP_ID");  // for this program alone, not for anything it might start
+    Display* display = fl_display;
+    const Window root = DefaultRootWindow(display);
+    if (window != None) {
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_STARTUP_ID", False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(id.data()), static_cast<int>(id.size()));
+    }
+    // The message, with the id quoted, goes to the root window in pieces of
+    // 20 bytes, the first of type _BEGIN, ended by its terminating zero.
+    std::string message = "remove: ID=\"";
+    for (const char c : id) {
+        if (c == '"' || c == '\\') message += '\\';
+        message += c;
+    }
+    message += '"';
+    message += '\0';
+    const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    for (size_t at = 0; at < message.size(); at += 20) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display;
+        event.xclient.window = window != None ? window : root;
+        event.xclient.message_type = at == 0 ? begin : more;
+        event.xclient.format = 8;
+        message.copy(event.xclient.data.b, 20, at);
+        XSendEvent(display, root, False, PropertyChangeMask, &event);
+    }
+    XFlush(display);
 }
 
 // Every window's icon (_NET_WM_ICON), at each size the artwork comes in, so
@@ -470,6 +514,7 @@ void RunEventLoop() {
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
+    EndStartupNotification(None);  // the message box is what the user sees of the start
     fl_message_title(std::string(title).c_str());
     fl_message("%s", std::string(text).c_str());
 }
