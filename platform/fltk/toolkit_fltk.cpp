@@ -34,6 +34,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fltk/accessibility.h"
 #include "platform/fltk/window_icons.h"
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
@@ -190,7 +191,14 @@ struct Entry {
     fltk::X11Picture* picture = nullptr;
     bool label = false;
     std::function<void()> onClick;
+    fltk::accessibility::Object accessible = nullptr;  // what a screen reader sees of it
+    fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
 };
+
+fltk::accessibility::Object AccessibleOf(Handle h) {
+    Entry* e = Registry<Entry>().Find(h);
+    return e ? e->accessible : nullptr;
+}
 
 Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
 
@@ -388,6 +396,7 @@ bool Start() {
     fl_open_display(display);
     Scale() = ReadDesktopScale(display);
     SetWindowIcons();
+    fltk::accessibility::Start();
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     // A server that goes away mid-write must reach the I/O error handler
     // (its message, status 1), not end the process by SIGPIPE.
@@ -421,6 +430,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     entry->widget = new TopLevel(style, std::move(onActivate), std::move(onUnload));
+    entry->accessible = fltk::accessibility::AddWindow(style.caption);
     return Register(std::move(entry));
 }
 
@@ -434,6 +444,9 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
     entry->onClick = std::move(onClick);
     button->callback([](Fl_Widget*, void* data) { static_cast<Entry*>(data)->onClick(); }, entry.get());
     entry->widget = button;
+    entry->accessible = fltk::accessibility::AddButton(AccessibleOf(window), std::string(caption),
+                                                       [e = entry.get()] { e->onClick(); });
+    if (Entry* top = Find(window); top && !top->focus) top->focus = entry->accessible;
     return Register(std::move(entry));
 }
 
@@ -447,6 +460,7 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
     FitLabel(box);
     entry->widget = box;
     entry->label = true;
+    entry->accessible = fltk::accessibility::AddLabel(AccessibleOf(window), std::string(caption));
     return Register(std::move(entry));
 }
 
@@ -455,6 +469,7 @@ Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth
     auto entry = std::make_unique<Entry>();
     entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight));
     entry->widget = entry->picture;
+    entry->accessible = fltk::accessibility::AddPicture(AccessibleOf(window));
     return Register(std::move(entry));
 }
 
@@ -464,6 +479,7 @@ void SetCaption(Handle control, std::string_view caption) {
     e->widget->copy_label(std::string(caption).c_str());
     if (e->label) FitLabel(e->widget);
     e->widget->redraw();
+    fltk::accessibility::SetName(e->accessible, std::string(caption));
 }
 
 void Show(Handle window) {
@@ -471,11 +487,16 @@ void Show(Handle window) {
     if (!win) return;
     const bool wasActive = win->shown() && win->visible();
     win->show();
+    if (Entry* e = Find(window); e && !wasActive) {
+        fltk::accessibility::SetShowing(e->accessible, true);
+        fltk::accessibility::SetFocused(e->focus, true);
+    }
     if (!wasActive) win->Activate();
 }
 
 void Hide(Handle window) {
     if (Fl_Window* win = WindowOf(window)) win->hide();
+    if (Entry* e = Find(window)) fltk::accessibility::SetShowing(e->accessible, false);
 }
 
 ImageHandle PictureImage(Handle picture) {

@@ -1,0 +1,34 @@
+// What a screen reader sees of the program: accessible objects on ATK, which
+// the AT-SPI bridge serves on the accessibility bus. FLTK 1.3 has none of its
+// own. The objects are served from the program's own event loop (a toolkit
+// timer runs GLib's main context), so every request reaches the program on
+// its one thread, between frames; a press is run from the toolkit's loop
+// after the request has been answered, so that a run never holds the bus.
+#pragma once
+#include <FL/Fl_Widget.H>
+
+#include <functional>
+#include <string>
+
+namespace platform::fltk::accessibility {
+
+// Connects to the accessibility bus when there is one; without it (no
+// session bus, or NO_AT_BRIDGE set) every call below does nothing.
+void Start();
+
+using Object = void*;  // an accessible object; nullptr when there is none
+
+Object AddWindow(const std::string& caption);
+// The button's name is its caption; `press` runs as a click does.
+Object AddButton(Object window, const std::string& caption, std::function<void()> press);
+Object AddLabel(Object window, const std::string& text);
+// A picture: an image named as its window.
+Object AddPicture(Object window);
+
+// A new caption or text: the object's name changes, which screen readers
+// announce.
+void SetName(Object object, const std::string& name);
+void SetShowing(Object window, bool showing);
+void SetFocused(Object object, bool focused);
+
+}  // namespace platform::fltk::accessibility
