@@ -6,6 +6,7 @@
 #include <atk/atk.h>
 
 #include <FL/x.H>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@
 namespace platform::fltk::accessibility {
 namespace {
 
-constexpr double kServeEverySeconds = 0.05;  // how often the bus's requests are answered when idle
+constexpr double kServeEverySeconds = 1.0;  // GLib's timers are looked at this often; requests wake the loop
 
 struct Node {
     AtkRole role = ATK_ROLE_UNKNOWN;
@@ -159,9 +160,48 @@ AtkObject* Root() { return root ? root->object : nullptr; }
 const gchar* ToolkitName() { return "FLTK"; }
 const gchar* ToolkitVersion() { return "1.3"; }
 
-void Serve(void*) {
+std::vector<int>& Watched() {
+    static std::vector<int> fds;
+    return fds;
+}
+
+void ServeNow();
+void OnReadable(int, void*) { ServeNow(); }
+
+// The toolkit's loop watches the connections GLib polls, so that a request
+// is answered when it comes and the idle program does not wake to look.
+void WatchConnections() {
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context)) return;
+    gint priority = 0, timeout = 0;
+    g_main_context_prepare(context, &priority);
+    std::vector<GPollFD> fds(16);
+    gint n = g_main_context_query(context, priority, &timeout, fds.data(), static_cast<gint>(fds.size()));
+    if (n > static_cast<gint>(fds.size())) {
+        fds.resize(static_cast<size_t>(n));
+        n = g_main_context_query(context, priority, &timeout, fds.data(), n);
+    }
+    g_main_context_check(context, priority, fds.data(), n);
+    g_main_context_release(context);
+    std::vector<int> now;
+    for (gint i = 0; i < n; ++i)
+        if (fds[static_cast<size_t>(i)].events & G_IO_IN) now.push_back(fds[static_cast<size_t>(i)].fd);
+    for (const int fd : Watched())
+        if (std::find(now.begin(), now.end(), fd) == now.end()) Fl::remove_fd(fd);
+    for (const int fd : now)
+        if (std::find(Watched().begin(), Watched().end(), fd) == Watched().end()) Fl::add_fd(fd, FL_READ, OnReadable);
+    Watched() = now;
+}
+
+void ServeNow() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+    WatchConnections();
+}
+
+// A slow look as well, for GLib's own timers.
+void Serve(void*) {
+    ServeNow();
     Fl::repeat_timeout(kServeEverySeconds, Serve);
 }
 
@@ -195,6 +235,7 @@ void Start() {
         root = nullptr;
         return;
     }
+    ServeNow();
     Fl::add_timeout(kServeEverySeconds, Serve);
 }
 

@@ -1,8 +1,9 @@
 // What a screen reader sees of the program: accessible objects on ATK, which
 // the AT-SPI bridge serves on the accessibility bus. FLTK 1.3 has none of its
-// own. The objects are served from the program's own event loop (a toolkit
-// timer runs GLib's main context), so every request reaches the program on
-// its one thread, between frames; a press is run from the toolkit's loop
+// own. The objects are served from the program's own event loop (the toolkit
+// watches the bus's connections and runs GLib's main context when they have
+// something), so every request reaches the program on its one thread,
+// between frames; a press is run from the toolkit's loop
 // after the request has been answered, so that a run never holds the bus.
 #pragma once
 #include <FL/Fl_Widget.H>
