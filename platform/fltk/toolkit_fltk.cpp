@@ -26,6 +26,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xft/Xft.h>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,7 +353,33 @@ extern unsigned char fltkOptions[Fl::OPTION_LAST] __asm__("_ZN2Fl8options_E");
 
 namespace {
 
+// The toolkit's own messages in the program's form: one line, named "fire".
+// A fatal one ends the program with status 1, as a display that cannot be
+// used does.
+void ToolkitMessage(const char* format, va_list arguments) {
+    std::fputs("fire: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+}
+void ToolkitWarning(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    ToolkitMessage(format, arguments);
+    va_end(arguments);
+}
+[[noreturn]] void ToolkitFatal(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    ToolkitMessage(format, arguments);
+    va_end(arguments);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 void SetToolkitOptions() {
+    Fl::warning = ToolkitWarning;
+    Fl::error = ToolkitWarning;
+    Fl::fatal = ToolkitFatal;
     fltkOptions[Fl::OPTION_ARROW_FOCUS] = 0;
     fltkOptions[Fl::OPTION_VISIBLE_FOCUS] = 1;
     fltkOptions[Fl::OPTION_DND_TEXT] = 1;
