@@ -102,6 +102,40 @@ constexpr unsigned long kMotifBorder = 2, kMotifTitle = 8, kMotifMenu = 16;
 
 void EndStartupNotification(Window window);
 
+// Whether a window of the program's class that the window manager manages
+// (another instance's) has its top left corner near (x, y). Without a window
+// manager there is none to ask, and nobody to place a window either.
+bool AnotherWindowAt(int x, int y) {
+    Display* display = fl_display;
+    const Window root = DefaultRootWindow(display);
+    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", True);
+    if (list == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, list, 0, 4096, False, XA_WINDOW, &type, &format, &count, &left, &data) !=
+            Success ||
+        !data)
+        return false;
+    constexpr int kNear = 48;  // a frame's border and title bar lie within this
+    bool taken = false;
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count && !taken; ++i) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, windows[i], &hint)) continue;
+        const bool ours = hint.res_class && std::strcmp(hint.res_class, "Fire") == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        int atX = 0, atY = 0;
+        Window child = None;
+        if (ours && XTranslateCoordinates(display, windows[i], root, 0, 0, &atX, &atY, &child))
+            taken = atX >= x && atX <= x + kNear && atY >= y && atY <= y + kNear;
+    }
+    XFree(data);
+    return taken;
+}
+
 class TopLevel : public Fl_Window {
 public:
     TopLevel(const WindowStyle& style, std::function<void()> onActivate, std::function<void()> onUnload)
@@ -143,6 +177,9 @@ public:
     using Fl_Window::show;
     void show() override {
         const bool first = !shown();
+        // Another of the program's windows already where this one asks to
+        // be (a second instance): the window manager places this one.
+        if (first && AnotherWindowAt(x(), y())) free_position();
         Fl_Window::show();
         if (first && fixed_) SetFixedHints();
         if (first && border()) EndStartupNotification(fl_xid(this));

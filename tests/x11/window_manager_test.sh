@@ -74,3 +74,36 @@ for case in "${cases[@]}"; do
   fire_pid=""
   poll 30 sh -c '! xdotool search --name "^Fire\$" >/dev/null 2>&1' || fail "the window stayed"
 done
+
+# A second instance, while the first stands where both ask to be: the window
+# manager places the second elsewhere, so that it does not hide the first.
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'; }
+second_pid=""
+for wm in icewm openbox; do
+  fail_context="two instances under $wm"
+  [[ -n "$wm_pid" ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
+  case $wm in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    icewm) icewm >/dev/null 2>&1 & ;;
+  esac
+  wm_pid=$!
+  poll 90 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$wm did not start"
+  "$build/fire" 2>/dev/null &
+  fire_pid=$!
+  poll 60 has_window Fire || fail "no first window"
+  first=$(window_named Fire)
+  poll 30 managed "$first" || fail "$wm did not manage the first window"
+  "$build/fire" 2>/dev/null &
+  second_pid=$!
+  two() { [[ $(xdotool search --name '^Fire$' 2>/dev/null | wc -l) -ge 2 ]]; }
+  poll 60 two || fail "no second window"
+  second=$(xdotool search --name '^Fire$' | grep -v "^$first\$" | head -n 1)
+  poll 30 managed "$second" || fail "$wm did not manage the second window"
+  sleep 0.5
+  [[ $(corner "$first") != $(corner "$second") ]] || fail "both windows at $(corner "$first")"
+  echo "$fail_context: the first at $(corner "$first"), the second at $(corner "$second")"
+  kill "$second_pid" "$fire_pid" 2>/dev/null || true
+  wait "$second_pid" "$fire_pid" 2>/dev/null || true
+  fire_pid="" second_pid=""
+done
