@@ -49,10 +49,12 @@ int main(int argc, char** argv) {
             const char c = event.xclient.data.b[i];
             if (c == '\0') {
                 std::printf("%s\n", message.c_str());
+                XCloseDisplay(display);
                 return 0;
             }
             message += c;
         }
     }
+    XCloseDisplay(display);
     return 1;
 }
