@@ -37,20 +37,24 @@ cases=(
   "openbox|32-bit|$build/fire|MOVE CLOSE|RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT"
   "openbox|24-bit|$helpers/show_window 24|$sizable"
 )
+# start_wm WM: ends the window manager that runs, if any, and starts WM.
+start_wm() {
+  [[ -n "$wm_pid" ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
+  case $1 in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    icewm) icewm >/dev/null 2>&1 & ;;
+  esac
+  wm_pid=$!
+  poll 90 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$1 did not start"
+}
 running_wm=""
 for case in "${cases[@]}"; do
   IFS='|' read -r wm name program present absent <<<"$case"
   fail_context="$name window under $wm"
   if [[ "$wm" != "$running_wm" ]]; then
-    [[ -n "$wm_pid" ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
-    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
-    case $wm in
-      openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
-      icewm) icewm >/dev/null 2>&1 & ;;
-    esac
-    wm_pid=$!
+    start_wm "$wm"
     running_wm=$wm
-    poll 90 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$wm did not start"
   fi
   $program >/dev/null 2>"$work/err" &
   fire_pid=$!
@@ -81,14 +85,7 @@ corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upp
 second_pid=""
 for wm in icewm openbox; do
   fail_context="two instances under $wm"
-  [[ -n "$wm_pid" ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
-  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
-  case $wm in
-    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
-    icewm) icewm >/dev/null 2>&1 & ;;
-  esac
-  wm_pid=$!
-  poll 90 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$wm did not start"
+  start_wm "$wm"
   "$build/fire" 2>/dev/null &
   fire_pid=$!
   poll 60 has_window Fire || fail "no first window"
