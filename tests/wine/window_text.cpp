@@ -1,7 +1,9 @@
 // A Windows console tool for the Wine tests: prints the class and text of
 // each child control of the top-level window with the given caption, one
 // "Class: text" line each (UTF-8), as the Windows API reports them to any
-// program. Usage: window_text CAPTION; status 1 when there is no such window.
+// program, then the window's own "Style: 0x..." and "ExStyle: 0x..." and its
+// client area's place on the screen, "Client: X Y WIDTH HEIGHT".
+// Usage: window_text CAPTION; status 1 when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,6 +39,13 @@ int main(int argc, char** argv) {
     HWND top = ::FindWindowW(nullptr, caption);
     if (!top) return 1;
     ::EnumChildWindows(top, PrintChild, 0);
+    std::printf("Style: 0x%08lx\n", static_cast<unsigned long>(::GetWindowLongW(top, GWL_STYLE)));
+    std::printf("ExStyle: 0x%08lx\n", static_cast<unsigned long>(::GetWindowLongW(top, GWL_EXSTYLE)));
+    RECT client{};
+    ::GetClientRect(top, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(top, &origin);
+    std::printf("Client: %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
     std::fflush(stdout);
     return 0;
 }

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The Windows build under Wine on Xvfb, driven as a person would: xdotool
 # clicks and keys, screenshots, OCR for the texts.
-#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR X-DEPTH FORMAT [DPI]
+#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR X-DEPTH FORMAT [DPI [SEPARATOR]]
 # FORMAT is the pixel format the window must run (16 or 32: Wine reports 32
 # bits a pixel at X depth 24), or "message" for the depth message. DPI sets the
-# prefix's LogPixels for the run (96 when not given).
+# prefix's LogPixels for the run (96 when not given), SEPARATOR the user's
+# decimal separator ("." when not given), which the label must follow.
 # One Wine prefix in the build tree and one wineserver for the run keep the
 # starts quick (the tests share the prefix, one at a time); every wait polls
 # with a bound.
 set -euo pipefail
-exe=$1 build=$2 shots=$3 depth=$4 format=$5 dpi=${6:-96}
+exe=$1 build=$2 shots=$3 depth=$4 format=$5 dpi=${6:-96} separator=${7:-.}
 helpers=$build/tests/x11
 counter_library=$build/tests/libfire_put_counter.so
 window_text=$(dirname "$exe")/tests/wine/window_text.exe
@@ -55,9 +56,13 @@ set_dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >"$work/reg.log" 2>&1
 }
 poll 30 set_dpi || fail "could not set the DPI: $(tail -n 5 "$work/reg.log")"
+set_separator() {
+  wine reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d "$separator" /f >"$work/reg.log" 2>&1
+}
+poll 30 set_separator || fail "could not set the decimal separator: $(tail -n 5 "$work/reg.log")"
 stop_x
 
-fail_context="wine, X depth $depth, $format, $dpi DPI"
+fail_context="wine, X depth $depth, $format, $dpi DPI, separator '$separator'"
 name=$format-depth$depth-dpi$dpi
 start_x "$depth"
 head -c 4096 /dev/zero >"$work/counter"
@@ -144,7 +149,7 @@ button_reads() { texts && grep -qx "Button: $1" "$work/texts.txt"; }
 rate=""
 label_rate() {
   texts || return 1
-  rate=$(sed -n 's/^Static: \([0-9]*\.[0-9][0-9]\) FPS$/\1/p' "$work/texts.txt")
+  rate=$(sed -n "s/^Static: \([0-9]*\\$separator[0-9][0-9]\) FPS\$/\1/p" "$work/texts.txt" | tr "$separator" .)
   [[ -n "$rate" && "$rate" != "$1" ]]  # a rate, and not the one before
 }
 # What a person reads: the label on the screen, by OCR.
@@ -159,6 +164,21 @@ images_shown() { od -An -tu8 -N16 "$work/counter" | awk '{ print $1 + $2 }'; }
 
 poll 30 button_reads Start || fail "the controls read: $(cat "$work/texts.txt")"
 grep -qx "Static: 0 FPS" "$work/texts.txt" || fail "the label reads: $(cat "$work/texts.txt")"
+# The window as Windows reports it to any program: its client area where and
+# as large as the window asks, a caption with its system menu, a fixed frame
+# without minimise and maximise boxes, and a button on the taskbar (no tool
+# window).
+client=$(sed -n 's/^Client: //p' "$work/texts.txt")
+[[ $client == "$(scaled 105) $(scaled 103) $client_w $client_h" ]] ||
+  fail "client area at '$client', not at $(scaled 105),$(scaled 103) and $client_w x $client_h"
+style=$(sed -n 's/^Style: //p' "$work/texts.txt") exstyle=$(sed -n 's/^ExStyle: //p' "$work/texts.txt")
+for bit in 0x00C00000:caption 0x00080000:system-menu; do
+  (( (style & ${bit%%:*}) == ${bit%%:*} )) || fail "no ${bit#*:} (style $style)"
+done
+for bit in 0x00040000:sizing-frame 0x00020000:minimise-box 0x00010000:maximise-box; do
+  (( (style & ${bit%%:*}) == 0 )) || fail "a ${bit#*:} (style $style)"
+done
+(( (exstyle & 0x80) == 0 )) || fail "a tool window, off the taskbar (extended style $exstyle)"
 
 # A run with the mouse: the caption goes Start, Stop, Start; the rate agrees
 # with the frames that reached the X server in the run's time.
