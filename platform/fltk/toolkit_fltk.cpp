@@ -233,12 +233,12 @@ struct Entry {
     fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
 };
 
+Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
+
 fltk::accessibility::Object AccessibleOf(Handle h) {
-    Entry* e = Registry<Entry>().Find(h);
+    Entry* e = Find(h);
     return e ? e->accessible : nullptr;
 }
-
-Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
 
 Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
 
@@ -390,7 +390,7 @@ extern unsigned char fltkOptions[Fl::OPTION_LAST] __asm__("_ZN2Fl8options_E");
 
 namespace {
 
-// The toolkit's own messages in the program's form: one line, named "fire".
+// The toolkit's own messages as the program writes its own: one line, starting "fire: ".
 // A fatal one ends the program with status 1, as a display that cannot be
 // used does.
 void ToolkitMessage(const char* format, va_list arguments) {
@@ -413,7 +413,8 @@ void ToolkitWarning(const char* format, ...) {
     _exit(1);
 }
 
-void SetToolkitOptions() {
+// The toolkit set up before anything can ask it for an option or report.
+void PrepareToolkit() {
     Fl::warning = ToolkitWarning;
     Fl::error = ToolkitWarning;
     Fl::fatal = ToolkitFatal;
@@ -428,7 +429,7 @@ void SetToolkitOptions() {
 }  // namespace
 
 bool Start() {
-    SetToolkitOptions();
+    PrepareToolkit();
     // The message is made before the connection is tried, so that the alarm's
     // handler only writes it. A long DISPLAY is shortened, so that the line
     // always ends.

@@ -2,9 +2,6 @@
 
 #include "platform/bitmap_copy.h"
 
-#include "platform/bitmap_copy.h"
-
-
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <FL/Fl.H>
@@ -80,19 +77,8 @@ size_t X11Picture::CopyConverted(const uint8_t* bits, uint32_t count) {
     const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
     const size_t pixels = platform::BitsToCopy(count, size) / step;
     auto* out = reinterpret_cast<uint8_t*>(image->data);
-    if (step == 2) {
-        // 5-6-5 words (blue in the low bits) into the visual's 16-bit layout.
-        for (size_t p = 0; p < pixels; ++p) {
-            const unsigned in = bits[2 * p] | (bits[2 * p + 1] << 8);
-            const auto word = static_cast<uint16_t>(channel_[0][in & 31] | channel_[1][(in >> 5) & 63] |
-                                                    channel_[2][in >> 11]);
-            std::memcpy(out + 2 * p, &word, 2);
-        }
-        return pixels * step;
-    }
     for (size_t p = 0; p < pixels; ++p) {
-        const uint8_t* in = bits + p * step;  // blue, green, red (, unused)
-        const uint32_t word = channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
+        const uint32_t word = ScreenPixel(bits + p * step, step);
         std::memcpy(out + p * step, &word, step);  // little-endian, as the image is
     }
     return pixels * step;
@@ -115,17 +101,10 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
 }
 
 int X11Picture::NoteCompletion(void* event, void* picture) {
-    const auto* e = static_cast<const XEvent*>(event);
     auto* self = static_cast<X11Picture*>(picture);
-    if (e->type != self->completionType_) return 0;
-    const auto* done = reinterpret_cast<const XShmCompletionEvent*>(e);
-    for (const Image& image : self->images_) {
-        if (image.image && done->shmseg == image.segment.shmseg) {
-            if (self->completed_ < self->sent_) ++self->completed_;
-            return 1;
-        }
-    }
-    return 0;
+    if (!IsOurCompletion(nullptr, static_cast<XEvent*>(event), static_cast<XPointer>(picture))) return 0;
+    if (self->completed_ < self->sent_) ++self->completed_;
+    return 1;
 }
 
 Bool X11Picture::IsOurCompletion(Display*, XEvent* event, XPointer picture) {
@@ -157,7 +136,7 @@ void X11Picture::AwaitCompletions() {
 }
 
 uint32_t X11Picture::ScreenPixel(const uint8_t* in, size_t step) const {
-    if (step == 2) {
+    if (step == 2) {  // a 5-6-5 word, blue in the low bits
         const unsigned word = in[0] | (in[1] << 8);
         return convert_ ? channel_[0][word & 31] | channel_[1][(word >> 5) & 63] | channel_[2][word >> 11] : word;
     }

@@ -34,7 +34,6 @@ struct State {
     std::vector<Handle> windows;
     std::vector<MessageShown> messages;
     std::vector<Queued> queue;
-    Handle active = 0;
     uint32_t now = 0;
     uint32_t msPerPump = 0;
     uint32_t msPerAwait = 0;
@@ -162,7 +161,6 @@ void Show(Handle window) {
     scripted::Control& c = ControlAt(window);
     const bool wasVisible = c.visible;
     c.visible = true;
-    Scene().active = window;
     if (!wasVisible) {
         ++c.activations;
         c.onActivate();
@@ -171,7 +169,6 @@ void Show(Handle window) {
 
 void Hide(Handle window) {
     ControlAt(window).visible = false;
-    if (Scene().active == window) Scene().active = 0;
 }
 
 ImageHandle PictureImage(Handle picture) {
