@@ -62,12 +62,10 @@ class FireWindow final : public FireWindowBase {
 public:
     FireWindow() {
         using Traits = WindowTraits<Format>;
-        const Layout layout(platform::GetDisplayScale());
+        const Places places = PlacesFor(Layout(platform::GetDisplayScale()));
         platform::WindowStyle style;
         style.caption = "Fire";
-        platform::Rect client = kFireClient;
-        client.height = Traits::kClientHeight;
-        style.client = layout.Client(client);
+        style.client = places.client;
         style.resizable = Traits::kResizable;
         style.minMaxButtons = Traits::kResizable;
         // The handlers capture `this`: a fire window lives until the program
@@ -78,13 +76,12 @@ public:
             [this] {
                 int16_t Cancel = 0;
                 Form_Unload(Cancel);
-            });
-        Picture1 = platform::CreatePicture(Window, "Picture1", layout.Picture(kFirePicture), kFirePicture.width,
+            },
+            [this](platform::DisplayScale scale) { Arrange(PlacesFor(Layout(scale))); });
+        Picture1 = platform::CreatePicture(Window, "Picture1", places.picture, kFirePicture.width,
                                            kFirePicture.height);
-        Command1 = platform::CreateButton(Window, "Command1", layout.Control(kStartButton), "Start",
-                                          [this] { Command1_Click(); });
-        Label1 = platform::CreateLabel(Window, "Label1", layout.LabelBesideButton(kRateLabel, kStartButton),
-                                       "0 FPS");
+        Command1 = platform::CreateButton(Window, "Command1", places.button, "Start", [this] { Command1_Click(); });
+        Label1 = platform::CreateLabel(Window, "Label1", places.label, "0 FPS");
     }
     FireWindow(const FireWindow&) = delete;
     FireWindow& operator=(const FireWindow&) = delete;
@@ -136,6 +133,25 @@ public:
     platform::Handle Label1 = 0;
 
 private:
+    // Where the window and its controls go on a display of one scale.
+    struct Places {
+        platform::Rect client, picture, button, label;
+    };
+    static Places PlacesFor(const Layout& layout) {
+        platform::Rect client = kFireClient;
+        client.height = WindowTraits<Format>::kClientHeight;
+        return {layout.Client(client), layout.PictureIn(kFirePicture, client), layout.Control(kStartButton),
+                layout.LabelBesideButton(kRateLabel, kStartButton)};
+    }
+    // The window laid out again for a new scale: the client area first, so
+    // that the label, placed last, sees the width it has to fit in.
+    void Arrange(const Places& places) {
+        platform::Place(Window, places.client);
+        platform::Place(Picture1, places.picture);
+        platform::Place(Command1, places.button);
+        platform::Place(Label1, places.label);
+    }
+
     // Frames as fast as the machine allows until a Stop, then the average
     // rate of this run alone. Clicks and the closing of the window are handled
     // in the pump, nested in this loop.

@@ -2,7 +2,9 @@
 // are drawn at 96 DPI, in design units; on a larger scale the controls and
 // the client area grow by dpi / 96 (rounded to the nearest pixel), and the
 // pictures, which fill the top of their windows, by a whole factor, so that
-// the controls below a picture move down with it.
+// the controls below a picture move down with it. Where the controls grow
+// more than the picture (120 and 144 DPI), the picture stands in the middle
+// of the wider window rather than at its left edge.
 #pragma once
 #include <algorithm>
 
@@ -30,6 +32,16 @@ public:
     // A picture: every image pixel becomes factor x factor screen pixels.
     platform::Rect Picture(platform::Rect r) const {
         return {r.x * factor_, r.y * factor_, r.width * factor_, r.height * factor_};
+    }
+    // A picture at the top of a window's client area (both in design units):
+    // moved right by half of what the client grew beyond the picture's band,
+    // so that it stands in the middle with the design's margins either side.
+    // Where the whole-factor picture keeps pace with the controls (96 and
+    // 192 DPI) it stays where the design puts it.
+    platform::Rect PictureIn(platform::Rect r, platform::Rect client) const {
+        platform::Rect p = Picture(r);
+        p.x += (Client(client).width - Down(client.width)) / 2;
+        return p;
     }
     // A window's client area, placed on the screen by the display's scale:
     // wide enough for the widest of its controls and its picture.

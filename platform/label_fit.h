@@ -1,8 +1,9 @@
 // How a label fits its text on the backends that measure text: the label is
 // as wide as its text and a margin, and when that passes its window's right
-// edge the window widens to show it whole; a window never narrows for a
-// shorter text. The rate is the result the user ran the fire for, so it must
-// stay readable.
+// edge the window widens to show it whole, and by `spare` pixels more, so
+// that a somewhat longer text later fits without another change of size; a
+// window never narrows for a shorter text. The rate is the result the user
+// ran the fire for, so it must stay readable.
 #pragma once
 #include <algorithm>
 
@@ -13,9 +14,9 @@ struct LabelFit {
     int windowWidth;
 };
 
-inline LabelFit FitLabelToText(int labelX, int textWidth, int margin, int windowWidth) {
+inline LabelFit FitLabelToText(int labelX, int textWidth, int margin, int windowWidth, int spare = 0) {
     const int width = textWidth + margin;
-    return {width, std::max(windowWidth, labelX + width)};
+    return {width, labelX + width <= windowWidth ? windowWidth : labelX + width + std::max(spare, 0)};
 }
 
 }  // namespace platform

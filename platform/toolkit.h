@@ -38,6 +38,8 @@
 //   system has no such notion; WindowStyle.minMaxButtons where the window
 //   manager or page decides the buttons.
 // - A display scale other than 1 (GetDisplayScale's default).
+// - onRescale and Place, where a window's scale stays the one it opened
+//   with (Place may then do nothing).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -74,13 +76,15 @@ struct DisplayScale {
 
 // Connects to the display. On failure prints why on stderr and returns false.
 bool Start();
-// The display's scale, fixed for the program's run; valid after Start.
+// The scale of the display where windows open; valid after Start.
 DisplayScale GetDisplayScale();
 
 // A top-level window, not yet shown. onActivate runs when it becomes the
-// program's active window, onUnload when the user closes it.
+// program's active window, onUnload when the user closes it, onRescale when
+// it comes to a display of another scale (moved to another monitor): the app
+// then lays it out again with Place.
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload);
+                      std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale = {});
 // A push button, which has the keyboard focus while its window is active.
 Handle CreateButton(Handle window, std::string_view name, Rect place, std::string_view caption,
                     std::function<void()> onClick);
@@ -91,6 +95,9 @@ Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string
 Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight);
 
 void SetCaption(Handle control, std::string_view caption);
+// Moves a control to a new place in its window; for a top-level window, sets
+// the size of its client area (where it stands is the system's choice then).
+void Place(Handle handle, Rect place);
 // Shows a window without modality and makes it the active one; see onActivate.
 void Show(Handle window);
 void Hide(Handle window);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -50,40 +51,66 @@ TEST(StartupCheck, DepthsWithoutAWindowShowTheMessageAndEnd) {
 }
 
 // The windows' geometry on displays of other scales: controls and client by
-// dpi / 96 rounded to the nearest pixel, the picture by its whole factor, the
-// controls below it moved down with it, the label on the button's row.
+// dpi / 96 rounded to the nearest pixel, the picture by its whole factor and
+// in the middle of a client that grew more than it, the controls below it
+// moved down with it, the label on the button's row.
+struct LayoutCase {
+    platform::DisplayScale scale;
+    platform::Rect client, picture, button, label;
+    int probeWidth;  // the start-up window's picture
+};
+const LayoutCase kLayoutCases[] = {
+    {{96, 1}, {105, 103, 104, 121}, {0, 0, 100, 100}, {0, 104, 41, 17}, {48, 104, 29, 17}, 33},
+    {{120, 1}, {131, 129, 130, 126}, {12, 0, 100, 100}, {0, 105, 51, 21}, {60, 105, 36, 21}, 33},
+    {{144, 1}, {158, 155, 156, 132}, {25, 0, 100, 100}, {0, 106, 62, 26}, {72, 106, 44, 26}, 33},
+    {{192, 2}, {210, 206, 208, 242}, {0, 0, 200, 200}, {0, 208, 82, 34}, {96, 208, 58, 34}, 66},
+};
+
+bool Same(platform::Rect a, platform::Rect b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 TEST(Layout, ScalesTheFireWindowForTheDisplay) {
-    using platform::Rect;
-    struct Case {
-        platform::DisplayScale scale;
-        Rect client, picture, button, label;
-        int probeWidth;  // the start-up window's picture
-    };
-    const Case cases[] = {
-        {{96, 1}, {105, 103, 104, 121}, {0, 0, 100, 100}, {0, 104, 41, 17}, {48, 104, 29, 17}, 33},
-        {{120, 1}, {131, 129, 130, 126}, {0, 0, 100, 100}, {0, 105, 51, 21}, {60, 105, 36, 21}, 33},
-        {{144, 1}, {158, 155, 156, 132}, {0, 0, 100, 100}, {0, 106, 62, 26}, {72, 106, 44, 26}, 33},
-        {{192, 2}, {210, 206, 208, 242}, {0, 0, 200, 200}, {0, 208, 82, 34}, {96, 208, 58, 34}, 66},
-    };
-    auto same = [](Rect a, Rect b) {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-    };
-    for (const Case& c : cases) {
+    for (const LayoutCase& c : kLayoutCases) {
         SCOPED_TRACE(c.scale.dpi);
         scripted::Reset(32, c.scale);
         app::frmFire_Startup startup;
         startup.Form_Load();
         auto* window = dynamic_cast<app::FireWindow<fire::Format32>*>(startup.FireWindowOpened());
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(same(scripted::Get(window->Window).place, c.client));
-        EXPECT_TRUE(same(scripted::Get(window->Picture1).place, c.picture));
-        EXPECT_TRUE(same(scripted::Get(window->Command1).place, c.button));
-        EXPECT_TRUE(same(scripted::Get(window->Label1).place, c.label));
+        EXPECT_TRUE(Same(scripted::Get(window->Window).place, c.client));
+        EXPECT_TRUE(Same(scripted::Get(window->Picture1).place, c.picture));
+        EXPECT_TRUE(Same(scripted::Get(window->Command1).place, c.button));
+        EXPECT_TRUE(Same(scripted::Get(window->Label1).place, c.label));
         // The images keep their own size: the fire is 100 x 100 at any scale.
         EXPECT_EQ(scripted::Get(window->Picture1).description.bmWidth, fire::kSide);
         EXPECT_EQ(scripted::Get(window->Picture1).pixels.size(), size_t{fire::kSide} * fire::kSide * 4);
         EXPECT_EQ(scripted::Get(startup.Picture1).place.width, c.probeWidth);
         EXPECT_EQ(scripted::Get(startup.Picture1).description.bmWidth, 33);
+    }
+}
+
+// Moved to a monitor of another scale, from each scale to each other, a
+// window is laid out as one opened there; it stays where the system put it.
+TEST(Layout, LaysTheWindowOutAgainOnAnotherScale) {
+    for (const LayoutCase& from : kLayoutCases) {
+        for (const LayoutCase& to : kLayoutCases) {
+            SCOPED_TRACE(std::to_string(from.scale.dpi) + " to " + std::to_string(to.scale.dpi));
+            scripted::Reset(16, from.scale);
+            app::frmFire_Startup startup;
+            startup.Form_Load();
+            auto* window = dynamic_cast<app::FireWindow<fire::Format16>*>(startup.FireWindowOpened());
+            ASSERT_NE(window, nullptr);
+            scripted::Rescale(window->Window, to.scale);
+            const platform::Rect client = scripted::Get(window->Window).place;
+            EXPECT_EQ(client.x, from.client.x);
+            EXPECT_EQ(client.y, from.client.y);
+            EXPECT_EQ(client.width, to.client.width);
+            EXPECT_EQ(client.height, to.client.height);
+            EXPECT_TRUE(Same(scripted::Get(window->Picture1).place, to.picture));
+            EXPECT_TRUE(Same(scripted::Get(window->Command1).place, to.button));
+            EXPECT_TRUE(Same(scripted::Get(window->Label1).place, to.label));
+        }
     }
 }
 

@@ -8,7 +8,8 @@
 //   The display scale from Xft.dpi (or GDK_SCALE): text by dpi / 96, the
 //   picture drawn at its whole factor.
 // Leaves out: taskbarButton (the window manager decides); names (nothing
-//   outside the program reads them).
+//   outside the program reads them); onRescale and Place (the scale is read
+//   once, at Start).
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -491,7 +492,7 @@ bool Start() {
 DisplayScale GetDisplayScale() { return Scale(); }
 
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload) {
+                      std::function<void()> onUnload, std::function<void(DisplayScale)> /*onRescale*/) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     entry->widget = new TopLevel(style, std::move(onActivate), std::move(onUnload));
@@ -537,6 +538,9 @@ Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth
     entry->accessible = fltk::accessibility::AddPicture(AccessibleOf(window));
     return Register(std::move(entry));
 }
+
+// One scale for the whole run: nothing is ever placed again.
+void Place(Handle, Rect) {}
 
 void SetCaption(Handle control, std::string_view caption) {
     Entry* e = Find(control);

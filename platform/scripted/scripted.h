@@ -27,6 +27,7 @@ struct Control {
     bool visible = false;
     int activations = 0;
     std::function<void()> onActivate, onUnload, onClick;
+    std::function<void(DisplayScale)> onRescale;
     std::vector<uint8_t> pixels;  // pictures: the persistent image
     fire::BITMAP description{};
     int repaints = 0;
@@ -58,6 +59,9 @@ void QueueCall(std::function<void()> call, int pump);
 // Delivered at once, as a user's click or close outside any loop.
 void Click(Handle button);
 void Close(Handle window);
+// The window comes to a display of another scale, as when it is moved to
+// another monitor.
+void Rescale(Handle window, DisplayScale scale);
 // Changes how an image describes itself, as when the display changes depth.
 void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel);
 

@@ -5,7 +5,7 @@
 // Implements: windows, buttons, labels and pictures as records the test can
 //   read (scripted.h); activation when a hidden window is shown; images of the
 //   depth the test chose; a tick counter and event queue the test drives; any
-//   display scale the test chose.
+//   display scale the test chose, and a change of it (Rescale).
 // Leaves out: drawing; labels keep the place they were given (no text is
 //   measured); taskbarButton and minMaxButtons are only recorded.
 #include <algorithm>
@@ -105,6 +105,9 @@ void QueueCall(std::function<void()> call, int pump) {
 }
 void Click(Handle button) { ControlAt(button).onClick(); }
 void Close(Handle window) { ControlAt(window).onUnload(); }
+void Rescale(Handle window, DisplayScale scale) {
+    if (ControlAt(window).onRescale) ControlAt(window).onRescale(scale);
+}
 void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel) {
     ControlAt(image).description.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
 }
@@ -119,11 +122,12 @@ bool Start() { return true; }
 DisplayScale GetDisplayScale() { return Scene().scale; }
 
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload) {
+                      std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale) {
     scripted::Control c = scripted::NewControl(scripted::Kind::Window, 0, "", style.caption, style.client);
     c.style = style;
     c.onActivate = std::move(onActivate);
     c.onUnload = std::move(onUnload);
+    c.onRescale = std::move(onRescale);
     const Handle h = scripted::Add(std::move(c));
     Scene().windows.push_back(h);
     return h;
@@ -154,6 +158,16 @@ Handle CreatePicture(Handle window, std::string_view name, Rect place, int image
 }
 
 void SetCaption(Handle control, std::string_view caption) { ControlAt(control).caption = caption; }
+
+void Place(Handle handle, Rect place) {
+    scripted::Control& c = ControlAt(handle);
+    if (c.kind == scripted::Kind::Window) {
+        c.place.width = place.width;  // a window keeps where it stands
+        c.place.height = place.height;
+    } else {
+        c.place = place;
+    }
+}
 
 void Show(Handle window) {
     // Activation as every backend reports it: when a hidden window appears,

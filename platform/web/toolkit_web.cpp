@@ -10,7 +10,8 @@
 // Implements: the contract of platform/toolkit.h; names as the element ids
 //   of the window on the screen; RepaintNow synchronous (putImageData).
 // Leaves out: taskbarButton and minMaxButtons (a page has neither); a
-//   display scale other than 1 (the page zooms the whole window instead).
+//   display scale other than 1 (the page zooms the whole window instead),
+//   and so onRescale and Place.
 
 #include <algorithm>
 #include <cstring>
@@ -149,7 +150,7 @@ bool Start() {
 }
 
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload) {
+                      std::function<void()> onUnload, std::function<void(DisplayScale)> /*onRescale*/) {
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
     entry->onUnload = std::move(onUnload);
@@ -188,6 +189,9 @@ Handle CreatePicture(Handle window, std::string_view name, Rect place, int image
     e->description.bmBitsPixel = static_cast<int16_t>(Depth());
     return h;
 }
+
+// One scale for the whole run: nothing is ever placed again.
+void Place(Handle, Rect) {}
 
 void SetCaption(Handle control, std::string_view caption) {
     if (!Find(control)) return;

@@ -7,7 +7,9 @@
 // the message box.
 //
 // Implements: the whole contract of platform/toolkit.h, taskbarButton and
-//   minMaxButtons included; the system DPI as the display scale; 5-5-5
+//   minMaxButtons included; each window at the DPI of its monitor (per-monitor
+//   aware: WM_DPICHANGED sets the fonts and has the app lay it out again in
+//   the rectangle the system suggests); 5-5-5
 //   screens (the 16-bit words converted as they are copied in); the user's
 //   decimal separator, read again when the regional settings change.
 //   RepaintNow is synchronous: the picture is painted before it returns.
@@ -49,7 +51,9 @@ struct Entry {
     bool fixed = false;                // top-level windows that the user cannot resize
     SIZE minTrack{};                   // top-level windows: the outer size of their client area
     HWND focus = nullptr;              // top-level windows: the control that takes the focus
+    int dpi = 0;                       // top-level windows: the DPI of the monitor they are on
     std::function<void()> onActivate, onUnload, onClick;
+    std::function<void(DisplayScale)> onRescale;
 };
 
 Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
@@ -83,8 +87,8 @@ std::string Utf8(const wchar_t* text) {
     ::ExitProcess(1);
 }
 
-// The system DPI (the program declares itself system-DPI aware).
-int Dpi() {
+// The system DPI: the scale of the system's own metrics and fonts.
+int SystemDpi() {
     static const int dpi = [] {
         HDC screen = ::GetDC(nullptr);
         const int value = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : kDesignDpi;
@@ -93,22 +97,45 @@ int Dpi() {
     }();
     return dpi;
 }
+
+// The DPI of the primary monitor, where the windows open. GetDpiForMonitor
+// is in Windows 8.1 and later, so it is looked up; before that every monitor
+// has the system DPI.
+int PrimaryMonitorDpi() {
+    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    static const HMODULE shcore = ::LoadLibraryW(L"shcore.dll");
+    if (shcore) {
+        auto get = reinterpret_cast<DpiForMonitor>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(shcore, "GetDpiForMonitor")));
+        UINT x = 0, y = 0;
+        if (get && get(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), kEffectiveDpi, &x, &y) == S_OK &&
+            x > 0)
+            return static_cast<int>(x);
+    }
+    return SystemDpi();
+}
+
 // Pictures grow by a whole factor only, so that every pixel of the fire stays
 // an equal square: 1 up to 191 DPI, 2 from 192.
-int PictureFactor() { return std::max(1, Dpi() / kDesignDpi); }
+DisplayScale ScaleAt(int dpi) { return {dpi, std::max(1, dpi / kDesignDpi)}; }
 RECT ToRECT(Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
-// The message font of the system, made once; it is already sized for the
-// system DPI.
-HFONT MessageFont() {
-    static HFONT font = [] {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        HFONT made = nullptr;
-        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            made = ::CreateFontIndirectW(&metrics.lfMessageFont);
-        return made ? made : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    }();
+// The system's message font at a DPI, made once for each DPI the windows
+// meet. The system gives it sized for the system DPI.
+HFONT MessageFont(int dpi) {
+    static std::vector<std::pair<int, HFONT>> made;
+    for (const auto& [at, font] : made)
+        if (at == dpi) return font;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT font = nullptr;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
+        font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    if (!font) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    made.emplace_back(dpi, font);
     return font;
 }
 
@@ -121,6 +148,8 @@ void ReadDecimalSeparator() {
 }
 
 Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
+
+void MovedToDpi(Entry& window, int dpi, const RECT& suggested);
 
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Entry* self = EntryOf(hwnd);
@@ -149,6 +178,14 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                 auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
                 info->ptMinTrackSize = {self->minTrack.cx, self->minTrack.cy};
                 if (self->fixed) info->ptMaxTrackSize = info->ptMinTrackSize;
+                return 0;
+            }
+            break;
+        case WM_DPICHANGED:
+            // On a monitor of another scale: new fonts and a new layout, in
+            // the place the system suggests, rather than a stretched bitmap.
+            if (self && lParam) {
+                MovedToDpi(*self, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
                 return 0;
             }
             break;
@@ -253,22 +290,55 @@ HWND WindowOf(Handle h) {
 // Resizes a top-level window so that its client area is exactly `client`,
 // whatever frame the system draws (themes and Wine differ from what
 // AdjustWindowRectEx expects), and keeps that size as its smallest.
+// A second pass corrects a frame that changed with the size (a caption
+// re-measured at a new DPI).
 void SetClientSize(Entry& window, SIZE client) {
-    RECT outer{}, inner{};
-    ::GetWindowRect(window.hwnd, &outer);
-    ::GetClientRect(window.hwnd, &inner);
-    const int width = (outer.right - outer.left) + client.cx - inner.right;
-    const int height = (outer.bottom - outer.top) + client.cy - inner.bottom;
-    window.minTrack = {width, height};
-    ::SetWindowPos(window.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT outer{}, inner{};
+        ::GetWindowRect(window.hwnd, &outer);
+        ::GetClientRect(window.hwnd, &inner);
+        if (inner.right == client.cx && inner.bottom == client.cy) return;
+        const int width = (outer.right - outer.left) + client.cx - inner.right;
+        const int height = (outer.bottom - outer.top) + client.cy - inner.bottom;
+        window.minTrack = {width, height};
+        ::SetWindowPos(window.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+int DpiOf(HWND control) {
+    Entry* window = EntryOf(::GetAncestor(control, GA_ROOT));
+    return window && window->dpi > 0 ? window->dpi : SystemDpi();
+}
+
+// Moves a window's pictures right by `by` pixels.
+void ShiftPictures(HWND window, int by) {
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM shift) -> BOOL {
+            if (Entry* e = EntryOf(child); e && e->bitmap) {
+                RECT r{};
+                ::GetWindowRect(child, &r);
+                ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+                ::SetWindowPos(child, nullptr, r.left + static_cast<int>(shift), r.top, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return TRUE;
+        },
+        by);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 constexpr int kLabelMargin = 2;
+// When a text widens its window, the window makes room for this many more
+// digits, so that a later and faster run's rate fits too and the window
+// keeps its size from run to run.
+constexpr int kSpareDigits = 2;
 
 // A label takes the size of its text, measured with the glyphs' overhang so
 // that no letter is clipped; a text longer than its window has room for (a
 // rate in the tens of thousands) widens the window (platform/label_fit.h)
-// rather than being cut off or set in a smaller font.
+// rather than being cut off or set in a smaller font. The window's pictures
+// keep to the middle of the wider window.
 void FitLabel(Entry& label) {
     const int length = ::GetWindowTextLengthW(label.hwnd);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -276,12 +346,14 @@ void FitLabel(Entry& label) {
     text.resize(static_cast<size_t>(length));
 
     HDC dc = ::GetDC(label.hwnd);
-    HGDIOBJ old = ::SelectObject(dc, MessageFont());
+    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(label.hwnd)));
     RECT extent{0, 0, 0, 0};
     ::DrawTextW(dc, text.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     ABC last{};
     if (length > 0 && ::GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
         extent.right -= last.abcC;  // the last glyph reaches past its advance
+    SIZE digit{};
+    ::GetTextExtentPoint32W(dc, L"0", 1, &digit);
     ::SelectObject(dc, old);
     ::ReleaseDC(label.hwnd, dc);
 
@@ -292,11 +364,15 @@ void FitLabel(Entry& label) {
     ::ScreenToClient(parent, &origin);
     RECT client{};
     ::GetClientRect(parent, &client);
-    const LabelFit fit = FitLabelToText(origin.x, extent.right, kLabelMargin, client.right);
+    const LabelFit fit =
+        FitLabelToText(origin.x, extent.right, kLabelMargin, client.right, kSpareDigits * digit.cx);
     ::SetWindowPos(label.hwnd, nullptr, 0, 0, fit.labelWidth, mine.bottom - mine.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (fit.windowWidth > client.right) {
-        if (Entry* window = EntryOf(parent)) SetClientSize(*window, {fit.windowWidth, client.bottom});
+        if (Entry* window = EntryOf(parent)) {
+            SetClientSize(*window, {fit.windowWidth, client.bottom});
+            ShiftPictures(parent, (fit.windowWidth - client.right) / 2);
+        }
     }
     ::InvalidateRect(label.hwnd, nullptr, TRUE);
 }
@@ -308,8 +384,33 @@ HWND CreateChild(const wchar_t* windowClass, Handle window, RECT place, std::str
                                    WindowOf(window), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (!child) Fatal(L"The program could not create its window.");
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), TRUE);
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(child))), TRUE);
     return child;
+}
+
+// Every control of a window in the message font at the window's DPI.
+void SetFonts(HWND window) {
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM) -> BOOL {
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(child))), TRUE);
+            return TRUE;
+        },
+        0);
+}
+
+// The system's suggested rectangle first (where the window now stands, at
+// about its new size); then the app's layout for the new scale sets the
+// exact sizes through Place.
+void MovedToDpi(Entry& window, int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == window.dpi) return;
+    window.dpi = dpi;
+    window.minTrack = {suggested.right - suggested.left, suggested.bottom - suggested.top};
+    ::SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top, window.minTrack.cx, window.minTrack.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFonts(window.hwnd);
+    if (window.onRescale) window.onRescale(ScaleAt(dpi));
+    ::InvalidateRect(window.hwnd, nullptr, TRUE);
 }
 
 // The dialog keyboard for our windows: Tab, Space and Enter on the button.
@@ -328,14 +429,16 @@ bool Start() {
     return true;
 }
 
-DisplayScale GetDisplayScale() { return {Dpi(), PictureFactor()}; }
+DisplayScale GetDisplayScale() { return ScaleAt(PrimaryMonitorDpi()); }
 
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload) {
+                      std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale) {
     RegisterClasses();
-    DWORD ws = WS_POPUP;
+    // The parent paints around its controls, never over them: a picture
+    // moved in its window is not painted over by the window's background.
+    DWORD ws = WS_POPUP | WS_CLIPCHILDREN;
     if (style.border) {
-        ws = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+        ws = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         if (style.resizable) ws |= WS_THICKFRAME;
         if (style.minMaxButtons) ws |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     }
@@ -346,6 +449,8 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
     entry->onUnload = std::move(onUnload);
+    entry->onRescale = std::move(onRescale);
+    entry->dpi = PrimaryMonitorDpi();  // the scale the app laid it out for
     entry->fixed = !style.resizable;
     entry->minTrack = {outer.right - outer.left, outer.bottom - outer.top};
     creating = entry.get();
@@ -401,6 +506,18 @@ Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth
     if (IsFiveFiveFive(entry->bitmap))
         entry->converted.resize(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight));
     return Register(std::move(entry));
+}
+
+void Place(Handle handle, Rect place) {
+    Entry* e = Find(handle);
+    if (!e) return;
+    if (!e->window) {
+        SetClientSize(*e, {place.width, place.height});
+        return;
+    }
+    ::SetWindowPos(e->hwnd, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (e->label) FitLabel(*e);
+    ::InvalidateRect(e->hwnd, nullptr, TRUE);
 }
 
 void SetCaption(Handle control, std::string_view caption) {

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The Windows build under Wine on Xvfb, driven as a person would: xdotool
 # clicks and keys, screenshots, OCR for the texts.
-#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR X-DEPTH FORMAT [DPI [SEPARATOR]]
+#   wine_test.sh FIRE-EXE HOST-BUILD-DIR SHOT-DIR X-DEPTH FORMAT [DPI [SEPARATOR [NEW-DPI]]]
 # FORMAT is the pixel format the window must run (16 or 32: Wine reports 32
 # bits a pixel at X depth 24), or "message" for the depth message. DPI sets the
 # prefix's LogPixels for the run (96 when not given), SEPARATOR the user's
-# decimal separator ("." when not given), which the label must follow.
+# decimal separator ("." when not given), which the label must follow;
+# NEW-DPI moves the window to a monitor of that DPI at the end.
 # One Wine prefix in the build tree and one wineserver for the run keep the
 # starts quick (the tests share the prefix, one at a time); every wait polls
 # with a bound.
 set -euo pipefail
-exe=$1 build=$2 shots=$3 depth=$4 format=$5 dpi=${6:-96} separator=${7:-.}
+exe=$1 build=$2 shots=$3 depth=$4 format=$5 dpi=${6:-96} separator=${7:-.} new_dpi=${8:-}
 helpers=$build/tests/x11
 counter_library=$build/tests/libfire_put_counter.so
 window_text=$(dirname "$exe")/tests/wine/window_text.exe
@@ -101,37 +102,68 @@ has_window "Invalid Colormode" && fail "a message box appeared"
 win=$(window_named Fire)
 
 # The layout at this DPI: the picture grows by a whole factor, the rest by the
-# display's own; at 96 DPI the client is exactly 104 x 121.
-k=$(( dpi / 96 ))
-side=$(( 100 * k ))
+# display's own; at 96 DPI the client is exactly 104 x 121. Where the client
+# grew more than the picture, the picture stands in its middle.
 scaled() { echo $(( ($1 * dpi + 48) / 96 )); }
 below() { echo $(( side + $(scaled $(( $1 - 100 ))) )); }
-client_w=$(scaled 104); (( client_w < $(below 104) )) && client_w=$(below 104)
-client_h=$(below 121)
-button_x=$(( $(scaled 20) )) button_y=$(( $(below 104) + $(scaled 8) ))
+lay_out() {
+  k=$(( dpi / 96 ))
+  side=$(( 100 * k ))
+  client_w=$(scaled 104); (( client_w < $(below 104) )) && client_w=$(below 104)
+  client_h=$(below 121)
+  picture_x=$(( (client_w - $(below 104)) / 2 ))
+  button_x=$(( $(scaled 20) )) button_y=$(( $(below 104) + $(scaled 8) ))
+}
+lay_out
 
-# Wine draws the frame itself: find the client area by the black picture
-# at the client's origin, eroded so that thin black text drops out.
+# The controls' texts as Windows reports them to any program (WM_GETTEXT).
+texts() { wine "$window_text" Fire 2>/dev/null | tr -d '\r' >"$work/texts.txt"; }
+# at CLASS: a control's place in the client area, as Windows reports it.
+at() { sed -n "s/^At: $1 //p" "$work/texts.txt"; }
+
+# Wine draws the frame itself: find the client area (fx, fy in the window's
+# image) by the black picture, eroded so that thin black text drops out, and
+# where Windows says the picture stands in it.
 origin() {
   import -window "$win" "$work/window.png" 2>/dev/null || return 1
   local box inner=$(( side - 8 ))
   box=$(convert "$work/window.png" -alpha off -fill white +opaque '#000000' -negate \
     -morphology Erode Square:4 -format '%@' info:)
   [[ "$box" =~ ^${inner}x${inner}\+([0-9]+)\+([0-9]+)$ ]] || return 1
-  ox=$((BASH_REMATCH[1] - 4)) oy=$((BASH_REMATCH[2] - 4))
+  texts || return 1
+  local place; read -ra place <<<"$(at FirePicture)"
+  (( ${#place[@]} == 4 )) || return 1
+  fx=$((BASH_REMATCH[1] - 4 - place[0])) fy=$((BASH_REMATCH[2] - 4 - place[1]))
 }
 poll 60 origin || fail "the picture was not drawn"
 window_w=$(identify -format %w "$work/window.png") window_h=$(identify -format %h "$work/window.png")
 # The frame is as wide on the right and at the bottom as on the left.
-(( window_w - 2 * ox == client_w && window_h - oy - ox == client_h )) ||
-  fail "client area $((window_w - 2 * ox)) x $((window_h - oy - ox)), not $client_w x $client_h"
+(( window_w - 2 * fx == client_w && window_h - fy - fx == client_h )) ||
+  fail "client area $((window_w - 2 * fx)) x $((window_h - fy - fx)), not $client_w x $client_h"
+[[ "$(at FirePicture)" == "$picture_x 0 $side $side" ]] ||
+  fail "the picture at '$(at FirePicture)', not at $picture_x,0 and $side x $side"
 
-click_button() { xdotool mousemove --window "$win" $((ox + button_x)) $((oy + button_y)) click 1; }
+# The picture's place in the window's image (px, py), which moves right when
+# a long rate widens the window; and that it stands in the middle, as much
+# room on its left as on its right beside the design's margin there (to a
+# pixel for each of the two halvings, at the start and at the widening).
+locate_picture() {
+  texts || return 1
+  local place client; read -ra place <<<"$(at FirePicture)"; read -ra client <<<"$(sed -n 's/^Client: //p' "$work/texts.txt")"
+  (( ${#place[@]} == 4 && ${#client[@]} == 4 )) || return 1
+  px=$((fx + place[0])) py=$((fy + place[1]))
+  local right=$(( client[2] - place[0] - side - $(scaled 4) ))
+  (( place[0] - right <= 2 && right - place[0] <= 2 )) ||
+    fail "the picture is not in the middle: $(at FirePicture) in a client ${client[2]} wide"
+}
+locate_picture
+
+click_button() { xdotool mousemove --window "$win" $((fx + button_x)) $((fy + button_y)) click 1; }
 shoot() { import -window "$win" "$1" 2>/dev/null; }
 # The picture, brought back to one pixel per fire pixel; sharp means every
 # k x k block is one colour.
 picture_txt() {
-  convert "$1" -crop "${side}x${side}+$ox+$oy" +repage "$work/picture.png"
+  convert "$1" -crop "${side}x${side}+$px+$py" +repage "$work/picture.png"
   if (( k > 1 )); then
     [[ "$(convert "$work/picture.png" -sample "$((100 / k))%" -sample "$((100 * k))%" miff:- |
           compare -metric AE - "$work/picture.png" null: 2>&1)" == 0 ]] || { echo "the picture is not sharp"; return 1; }
@@ -143,8 +175,6 @@ fire_shown() {
   picture_txt "$work/shot.png" | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
 }
 shoot_picture() { shoot "$1"; }
-# The controls' texts as Windows reports them to any program (WM_GETTEXT).
-texts() { wine "$window_text" Fire 2>/dev/null | tr -d '\r' >"$work/texts.txt"; }
 button_reads() { texts && grep -qx "Button: $1" "$work/texts.txt"; }
 rate=""
 label_rate() {
@@ -156,9 +186,9 @@ label_rate() {
 label_drawn() {
   shoot "$work/label.png" || return 1
   # To the window's right edge: the label may have widened the window.
-  local x=$((ox + $(scaled 48))) width
-  width=$(( $(identify -format %w "$work/label.png") - x - ox ))
-  reads_rate "$work/label.png" "${width}x$(scaled 17)+$x+$((oy + $(below 104)))" white
+  local x=$((fx + $(scaled 48))) width
+  width=$(( $(identify -format %w "$work/label.png") - x - fx ))
+  reads_rate "$work/label.png" "${width}x$(scaled 17)+$x+$((fy + $(below 104)))" white
 }
 images_shown() { od -An -tu8 -N16 "$work/counter" | awk '{ print $1 + $2 }'; }
 
@@ -195,6 +225,8 @@ shown=$(( $(images_shown) - shown_before ))
 poll 30 label_rate "" || fail "the label reads: $(cat "$work/texts.txt")"
 poll 30 button_reads Start || fail "the button reads '$(cat "$work/texts.txt")' after a run"
 poll 30 label_drawn || fail "the label's rate cannot be read on the screen"
+locate_picture
+client_after_run=$(sed -n 's/^Client: //p' "$work/texts.txt")
 # frames / rate is the run's length as the program measured it: within the
 # time between the clicks, less at most what a click takes to arrive.
 awk -v f="$shown" -v r="$rate" -v s="$started" -v e="$stopped" 'BEGIN {
@@ -207,7 +239,7 @@ shoot "$shots/wine-stopped-$name.png"
 
 # Covered by another window and uncovered: the picture comes back.
 read -r root_x root_y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }')
-"$helpers/cover_window" $((root_x + ox)) $((root_y + oy)) "$side" "$side" >"$work/cover.txt" &
+"$helpers/cover_window" $((root_x + px)) $((root_y + py)) "$side" "$side" >"$work/cover.txt" &
 cover_pid=$!
 poll 30 grep -q covered "$work/cover.txt" || fail "could not cover the window"
 kill "$cover_pid"; wait "$cover_pid" 2>/dev/null || true; cover_pid=""
@@ -217,6 +249,35 @@ poll 30 fire_shown || fail "the picture was not repainted after being covered: $
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 new_rate() { poll 30 label_rate "$rate"; }  # a rate other than the one before
 keyboard_runs new_rate
+# The window keeps the size the first rate gave it: the later rates fit.
+texts
+[[ "$(sed -n 's/^Client: //p' "$work/texts.txt")" == "$client_after_run" ]] ||
+  fail "the window changed its size between runs: '$client_after_run', then '$(sed -n 's/^Client: //p' "$work/texts.txt")'"
+
+if [[ -n "$new_dpi" ]]; then
+  # Moved to a monitor of another DPI, as Windows tells a per-monitor aware
+  # program: the layout of that DPI in place of a stretched bitmap, a sharp
+  # picture at its new factor, the texts in the new size.
+  wine "$window_text" --dpi-changed "$dpi" "$new_dpi" Fire >/dev/null 2>&1 || fail "could not send the DPI change"
+  dpi=$new_dpi
+  fail_context="$fail_context, moved to $dpi DPI"
+  lay_out
+  rescaled() {
+    texts || return 1
+    local client; read -ra client <<<"$(sed -n 's/^Client: //p' "$work/texts.txt")"
+    [[ "${client[3]}" == "$client_h" && "$(at Button)" == "0 $(below 104) $(scaled 41) $(scaled 17)" ]]
+  }
+  poll 30 rescaled || fail "not laid out for $dpi DPI: $(grep 'At:\|Client:' "$work/texts.txt" | tr '\n' ' ')"
+  read -ra place <<<"$(at FirePicture)"
+  (( place[2] == side && place[3] == side )) || fail "the picture is $(at FirePicture) at $dpi DPI"
+  locate_picture
+  poll 30 label_drawn || fail "the label's rate cannot be read at $dpi DPI"
+  click_button
+  poll 60 fire_shown || fail "no sharp fire at $dpi DPI: $(cat "$work/check.txt")"
+  shoot "$shots/wine-moved-$name-to$dpi.png"
+  click_button
+  poll 30 picture_still || fail "Stop did not stop the fire at $dpi DPI"
+fi
 
 # Closed while the fire runs: the program ends at once, with status 0.
 click_button
