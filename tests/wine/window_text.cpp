@@ -3,10 +3,10 @@
 // "Class: text" line each (UTF-8), as the Windows API reports them to any
 // program, and its place in the client area, "At: Class X Y WIDTH HEIGHT";
 // then the window's own "Style: 0x..." and "ExStyle: 0x...", its client
-// area's place on the screen, "Client: X Y WIDTH HEIGHT", and the icon of a
-// message box, "Icon: information", "Icon: error" and so on, by the system
-// icon its STATIC shows.
+// area's place on the screen, "Client: X Y WIDTH HEIGHT".
 // Usage: window_text CAPTION; status 1 when there is no such window.
+//        window_text --icons DIR RRGGBB: writes the system's message-box
+//        icons on that background colour, DIR/information.bmp and so on.
 //        window_text --dpi-changed FROM TO CAPTION: sends the window the
 //        WM_DPICHANGED that Windows sends when it is moved from a monitor of
 //        FROM DPI to one of TO DPI, with the rectangle Windows suggests (the
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,9 +28,11 @@ std::string Utf8(const wchar_t* text) {
     return out;
 }
 
-// The system icon a message box shows, by the handle LoadIcon gives for it
-// (the box shows the shared system icon itself).
-const char* IconName(HICON icon) {
+// The system's message-box icons, each drawn on a background of the given
+// colour and written as DIR/NAME.bmp, for the test to match against what a
+// box shows on the screen (another program's icon cannot be read back: its
+// handle and its drawing are that program's own).
+int WriteIcons(const char* dir, COLORREF background) {
     struct Known {
         LPCSTR id;
         const char* name;
@@ -38,9 +41,36 @@ const char* IconName(HICON icon) {
                            {IDI_ERROR, "error"},
                            {IDI_WARNING, "warning"},
                            {IDI_QUESTION, "question"}};
-    for (const Known& k : known)
-        if (icon && icon == ::LoadIconA(nullptr, k.id)) return k.name;
-    return icon ? "other" : nullptr;
+    const int side = ::GetSystemMetrics(SM_CXICON);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    for (const Known& k : known) {
+        void* bits = nullptr;
+        HBITMAP image = ::CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!image) return 1;
+        HGDIOBJ old = ::SelectObject(memory, image);
+        HBRUSH brush = ::CreateSolidBrush(background);
+        const RECT all{0, 0, side, side};
+        ::FillRect(memory, &all, brush);
+        ::DeleteObject(brush);
+        ::DrawIconEx(memory, 0, 0, ::LoadIconA(nullptr, k.id), side, side, 0, nullptr, DI_NORMAL);
+        ::GdiFlush();
+        const std::string path = std::string(dir) + "/" + k.name + ".bmp";
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) return 1;
+        const DWORD size = static_cast<DWORD>(side) * static_cast<DWORD>(side) * 4;
+        constexpr DWORD kHeaders = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+        BITMAPFILEHEADER file{0x4D42, kHeaders + size, 0, 0, kHeaders};
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&format.bmiHeader, sizeof format.bmiHeader, 1, out);
+        std::fwrite(bits, size, 1, out);
+        std::fclose(out);
+        ::SelectObject(memory, old);
+        ::DeleteObject(image);
+    }
+    ::DeleteDC(memory);
+    return 0;
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
@@ -52,10 +82,6 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
     std::printf("At: %s %ld %ld %ld %ld\n", Utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        const auto icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
-        if (const char* shown = IconName(icon)) std::printf("Icon: %s\n", shown);
-    }
     return TRUE;
 }
 
@@ -83,9 +109,13 @@ int SendDpiChanged(HWND top, int from, int to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icons") {
+        const unsigned long rgb = std::strtoul(argv[3], nullptr, 16);
+        return WriteIcons(argv[2], RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
     const bool dpiChanged = argc == 5 && std::string(argv[1]) == "--dpi-changed";
     if (argc != 2 && !dpiChanged) {
-        std::fprintf(stderr, "usage: window_text [--dpi-changed FROM TO] CAPTION\n");
+        std::fprintf(stderr, "usage: window_text [--dpi-changed FROM TO] CAPTION | --icons DIR RRGGBB\n");
         return 2;
     }
     wchar_t caption[256] = L"";

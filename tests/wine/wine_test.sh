@@ -90,6 +90,39 @@ if [[ "$format" == message ]]; then
     grep -q "must run at a minimum of 16-bit color" "$work/box.txt"
   }
   poll 60 message_read || fail "the message reads: $(cat "$work/box.txt")"
+  # The box's icon is the information icon, not the error icon: nothing
+  # failed, the display only has too few colours. Another program's icon
+  # cannot be read back, so it is told by its look: window_text draws each of
+  # the system's message-box icons on black and on white (where the two
+  # agree, the icon is opaque), and the one most like the box's there, in
+  # grey levels (Wine maps the colours at 8 bits), must be the information
+  # icon.
+  read -r icon_x icon_y icon_w icon_h < <(awk '/^Static: $/ { getline; print $3, $4, $5, $6; exit }' "$work/box.txt")
+  read -r client_x client_y _ < <(sed -n 's/^Client: //p' "$work/box.txt")
+  read -r box_x box_y < <(xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }')
+  [[ -n "$icon_w" && -n "$client_x" && -n "$box_x" ]] || fail "no icon in the message box: $(cat "$work/box.txt")"
+  convert "$work/box.png" -crop "${icon_w}x${icon_h}+$((client_x - box_x + icon_x))+$((client_y - box_y + icon_y))" \
+    +repage "$work/icon-shown.png"
+  for background in 000000 ffffff; do
+    mkdir -p "$work/icons-$background"
+    wine "$window_text" --icons "$(winepath -w "$work/icons-$background" 2>/dev/null)" "$background" >/dev/null 2>&1 ||
+      fail "could not draw the system's icons"
+  done
+  nearest="" nearest_distance=""
+  for icon in information error warning question; do
+    on_black=$work/icons-000000/$icon.bmp
+    convert "$on_black" "$work/icons-ffffff/$icon.bmp" -compose difference -composite -colorspace gray \
+      -threshold 0 -negate "$work/mask.png"
+    opaque() { convert "$1" "$work/mask.png" -compose multiply -composite -colorspace gray -normalize "$2"; }
+    opaque "$work/icon-shown.png" "$work/shown-$icon.png"
+    opaque "$on_black" "$work/drawn-$icon.png"
+    distance=$(compare -metric RMSE "$work/shown-$icon.png" "$work/drawn-$icon.png" null: 2>&1 |
+               sed 's/.*(\(.*\))/\1/' || true)
+    if [[ -z "$nearest" ]] || awk -v a="$distance" -v b="$nearest_distance" 'BEGIN { exit !(a < b) }'; then
+      nearest=$icon nearest_distance=$distance
+    fi
+  done
+  [[ "$nearest" == information ]] || fail "the message box shows the $nearest icon, not the information icon"
   import -window "$box" "$shots/wine-message-depth$depth.png"
   "$helpers/close_window" "$box"
   finish 60
