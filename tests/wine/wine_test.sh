@@ -18,6 +18,8 @@ window_text=$(dirname "$exe")/tests/wine/window_text.exe
 
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
+# shellcheck source=../lib/wine_prefix.sh
+source "$(dirname "$0")/../lib/wine_prefix.sh"
 need_tools wine wineserver Xvfb xdotool import convert compare tesseract
 if [[ ! -f "$exe" || ! -f "$window_text" ]]; then
   echo "SKIPPED: $exe or $window_text is not built (script/test builds them)"
@@ -25,16 +27,12 @@ if [[ ! -f "$exe" || ! -f "$window_text" ]]; then
   exit 77
 fi
 
-export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 cover_pid=""
 cleanup() {
   stop_fire
   [[ -n "$cover_pid" ]] && kill "$cover_pid" 2>/dev/null || true
-  # -k only signals the server; wait for it, or the next test's first wine
-  # call can reach a server that is going away.
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  end_wine
   xserver_done
   rm -rf "$work"
 }
@@ -42,17 +40,7 @@ trap cleanup EXIT
 
 fail_context="wine, setting up"
 start_x 24
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "creating the Wine prefix (once per build tree)"
-  wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
-  wineserver -w  # the prefix is complete once its first server has gone
-  # No window manager here: unmanaged windows close without Wine's wait for one.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$work/reg.log" 2>&1 ||
-    fail "could not set up the Wine prefix: $(tail -n 5 "$work/reg.log")"
-  wineserver -w
-fi
-wineserver -w  # a server left by an earlier run must be gone before ours starts
-wineserver -p 300
+use_wine_prefix "$build" "$work"
 set_dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >"$work/reg.log" 2>&1
 }

@@ -1,0 +1,32 @@
+# The Wine tests' prefix, for scripts that have sourced xserver.sh and
+# started an X server: one prefix in the build tree, created once, shared by
+# the tests one at a time.
+#   use_wine_prefix BUILD-DIR WORK-DIR   sets WINEPREFIX and the rest, creates
+#                                        the prefix when missing, starts a
+#                                        server for the test's run
+#   end_wine                             stops that server and waits for it
+# No Wine helper that writes outside the prefix runs: no menu entries or
+# file associations in HOME for what an installer installs.
+use_wine_prefix() {
+  export WINEPREFIX=$1/wineprefix WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  local log=$2/wine-setup.log
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "creating the Wine prefix (once per build tree)"
+    wineboot -i >"$log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$log")"
+    wineserver -w  # the prefix is complete once its first server has gone
+    # No window manager here: unmanaged windows close without Wine's wait for one.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$log" 2>&1 ||
+      fail "could not set up the Wine prefix: $(tail -n 5 "$log")"
+    wineserver -w
+  fi
+  wineserver -w  # a server left by an earlier run must be gone before ours starts
+  wineserver -p 300
+}
+
+# -k only signals the server; wait for it, or the next test's first wine call
+# can reach a server that is going away.
+end_wine() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
