@@ -377,6 +377,11 @@ void FitLabel(Entry& label) {
     ::InvalidateRect(label.hwnd, nullptr, TRUE);
 }
 
+// A control in the message font at its window's DPI.
+void UseMessageFont(HWND control) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(control))), TRUE);
+}
+
 HWND CreateChild(const wchar_t* windowClass, Handle window, RECT place, std::string_view caption, DWORD style,
                  int id = 0) {
     HWND child = ::CreateWindowExW(0, windowClass, Utf16(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
@@ -384,7 +389,7 @@ HWND CreateChild(const wchar_t* windowClass, Handle window, RECT place, std::str
                                    WindowOf(window), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (!child) Fatal(L"The program could not create its window.");
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(child))), TRUE);
+    UseMessageFont(child);
     return child;
 }
 
@@ -393,7 +398,7 @@ void SetFonts(HWND window) {
     ::EnumChildWindows(
         window,
         [](HWND child, LPARAM) -> BOOL {
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(child))), TRUE);
+            UseMessageFont(child);
             return TRUE;
         },
         0);
@@ -434,14 +439,15 @@ DisplayScale GetDisplayScale() { return ScaleAt(PrimaryMonitorDpi()); }
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale) {
     RegisterClasses();
-    // The parent paints around its controls, never over them: a picture
-    // moved in its window is not painted over by the window's background.
-    DWORD ws = WS_POPUP | WS_CLIPCHILDREN;
+    DWORD ws = WS_POPUP;
     if (style.border) {
-        ws = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        ws = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
         if (style.resizable) ws |= WS_THICKFRAME;
         if (style.minMaxButtons) ws |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     }
+    // The parent paints around its controls, never over them: a picture
+    // moved in its window is not painted over by the window's background.
+    ws |= WS_CLIPCHILDREN;
     const DWORD exStyle = style.taskbarButton ? 0 : WS_EX_TOOLWINDOW;
     const SIZE client{style.client.width, style.client.height};
     RECT outer = ToRECT(style.client);

@@ -78,6 +78,10 @@ xserver_done() { stop_x; rm -rf "$xvfb_dir"; }
 # The id of the window with exactly this name, or nothing.
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true; }
 has_window() { [[ -n "$(window_named "$1")" ]]; }
+# window_corner WINDOW: "X Y", where the window's top left corner is on the screen.
+window_corner() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }'
+}
 
 # The program under test, started by the caller into fire_pid.
 fire_pid=""

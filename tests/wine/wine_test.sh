@@ -87,7 +87,7 @@ if [[ "$format" == message ]]; then
   # icon.
   read -r icon_x icon_y icon_w icon_h < <(awk '/^Static: $/ { getline; print $3, $4, $5, $6; exit }' "$work/box.txt")
   read -r client_x client_y _ < <(sed -n 's/^Client: //p' "$work/box.txt")
-  read -r box_x box_y < <(xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }')
+  read -r box_x box_y < <(window_corner "$box")
   [[ -n "$icon_w" && -n "$client_x" && -n "$box_x" ]] || fail "no icon in the message box: $(cat "$work/box.txt")"
   convert "$work/box.png" -crop "${icon_w}x${icon_h}+$((client_x - box_x + icon_x))+$((client_y - box_y + icon_y))" \
     +repage "$work/icon-shown.png"
@@ -96,14 +96,16 @@ if [[ "$format" == message ]]; then
     wine "$window_text" --icons "$(winepath -w "$work/icons-$background" 2>/dev/null)" "$background" >/dev/null 2>&1 ||
       fail "could not draw the system's icons"
   done
+  # The icon's opaque part (where its drawings on black and on white agree),
+  # in grey levels: IMAGE to OUT, with the mask of ICON.
+  opaque() { convert "$1" "$work/mask-$3.png" -compose multiply -composite -colorspace gray -normalize "$2"; }
   nearest="" nearest_distance=""
   for icon in information error warning question; do
     on_black=$work/icons-000000/$icon.bmp
     convert "$on_black" "$work/icons-ffffff/$icon.bmp" -compose difference -composite -colorspace gray \
-      -threshold 0 -negate "$work/mask.png"
-    opaque() { convert "$1" "$work/mask.png" -compose multiply -composite -colorspace gray -normalize "$2"; }
-    opaque "$work/icon-shown.png" "$work/shown-$icon.png"
-    opaque "$on_black" "$work/drawn-$icon.png"
+      -threshold 0 -negate "$work/mask-$icon.png"
+    opaque "$work/icon-shown.png" "$work/shown-$icon.png" "$icon"
+    opaque "$on_black" "$work/drawn-$icon.png" "$icon"
     distance=$(compare -metric RMSE "$work/shown-$icon.png" "$work/drawn-$icon.png" null: 2>&1 |
                sed 's/.*(\(.*\))/\1/' || true)
     if [[ -z "$nearest" ]] || awk -v a="$distance" -v b="$nearest_distance" 'BEGIN { exit !(a < b) }'; then
@@ -259,7 +261,7 @@ cp "$work/shot.png" "$shots/wine-fire-$name.png"
 shoot "$shots/wine-stopped-$name.png"
 
 # Covered by another window and uncovered: the picture comes back.
-read -r root_x root_y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }')
+read -r root_x root_y < <(window_corner "$win")
 "$helpers/cover_window" $((root_x + px)) $((root_y + py)) "$side" "$side" >"$work/cover.txt" &
 cover_pid=$!
 poll 30 grep -q covered "$work/cover.txt" || fail "could not cover the window"

@@ -81,7 +81,7 @@ done
 
 # A second instance, while the first stands where both ask to be: the window
 # manager places the second elsewhere, so that it does not hide the first.
-corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'; }
+corner() { window_corner "$1" | tr ' ' ','; }
 second_pid=""
 for wm in icewm openbox; do
   fail_context="two instances under $wm"
