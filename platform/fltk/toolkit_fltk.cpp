@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/fltk/accessibility.h"
+#include "platform/fltk/fltk_options.h"
 #include "platform/fltk/window_icons.h"
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
@@ -377,20 +378,6 @@ void SetWindowIcons() {
     if (!icons.empty()) Fl_Window::default_icons(icons.data(), static_cast<int>(icons.size()));  // it keeps copies
 }
 
-}  // namespace
-
-// FLTK 1.3 reads its options from preference files the first time anything
-// asks for one (drawing the focus box does), and in reading them writes those
-// files (/etc/fltk/fltk.org/fltk.prefs, ~/.fltk/fltk.org/fltk.prefs); even its
-// setter reads first. The program reads and writes no files, so before the
-// toolkit can ask, it fills FLTK's own option storage with FLTK's defaults
-// and marks it read. The class keeps that storage private; these are its
-// exported names in the library.
-extern unsigned char fltkOptionsRead __asm__("_ZN2Fl13options_read_E");
-extern unsigned char fltkOptions[Fl::OPTION_LAST] __asm__("_ZN2Fl8options_E");
-
-namespace {
-
 // The toolkit's own messages as the program writes its own: one line, starting "fire: ".
 // A fatal one ends the program with status 1, as a display that cannot be
 // used does.
@@ -419,12 +406,7 @@ void PrepareToolkit() {
     Fl::warning = ToolkitWarning;
     Fl::error = ToolkitWarning;
     Fl::fatal = ToolkitFatal;
-    fltkOptions[Fl::OPTION_ARROW_FOCUS] = 0;
-    fltkOptions[Fl::OPTION_VISIBLE_FOCUS] = 1;
-    fltkOptions[Fl::OPTION_DND_TEXT] = 1;
-    fltkOptions[Fl::OPTION_SHOW_TOOLTIPS] = 1;
-    fltkOptions[Fl::OPTION_FNFC_USES_GTK] = 1;
-    fltkOptionsRead = 1;
+    fltk::KeepOptionsInMemory();
 }
 
 }  // namespace

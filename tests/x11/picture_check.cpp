@@ -2,6 +2,7 @@
 // standard input: the two bottom rows are black, the fire is lit, and every
 // pixel above is a colour of the palette of the given depth (16, 24 or 32).
 // Usage: convert shot.png -crop 100x100+0+0 txt:- | picture_check DEPTH
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,21 @@ std::vector<Rgb> PaletteColours(int depth) {
     return colours;
 }
 
+// The last whole number of an ImageMagick text dump's header, 0 without one.
+int ChannelMaximum(const std::string& header) {
+    const std::string prefix = "# ImageMagick pixel enumeration: ";
+    if (header.compare(0, prefix.size(), prefix) != 0) return 0;
+    int last = 0;
+    size_t at = prefix.size();
+    while (at < header.size()) {
+        const size_t end = std::min(header.find(',', at), header.size());
+        const std::string field = header.substr(at, end - at);
+        if (!field.empty() && field.find_first_not_of("0123456789") == std::string::npos) last = std::atoi(field.c_str());
+        at = end + 1;
+    }
+    return last;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,9 +62,10 @@ int main(int argc, char** argv) {
     char line[512];
     double scale = 1;
     if (std::fgets(line, sizeof line, stdin)) {
-        int w, h, max;
-        if (std::sscanf(line, "# ImageMagick pixel enumeration: %d,%d,%d", &w, &h, &max) == 3 && max > 0)
-            scale = 255.0 / max;
+        // The channel maximum is the header's last number before the colour
+        // space: ImageMagick 6 writes "100,100,255,srgb", 7 "100,100,0,65535,srgb".
+        const int max = ChannelMaximum(line);
+        if (max > 0) scale = 255.0 / max;
     }
     int pixels = 0, lit = 0, strays = 0, litBottom = 0;
     while (std::fgets(line, sizeof line, stdin)) {
