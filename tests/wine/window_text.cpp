@@ -108,7 +108,21 @@ int SendDpiChanged(HWND top, int from, int to) {
 
 }  // namespace
 
+// Reads other windows in physical pixels, as the program lays them out: a
+// program that is not DPI aware is told scaled places and sizes (Windows
+// does so, and Wine since 9).
+void BecomeDpiAware() {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    HMODULE user = ::GetModuleHandleW(L"user32.dll");
+    auto set = user ? reinterpret_cast<SetContext>(
+                          reinterpret_cast<void (*)()>(::GetProcAddress(user, "SetProcessDpiAwarenessContext")))
+                    : nullptr;
+    if (!set || !set(perMonitorV2)) ::SetProcessDPIAware();
+}
+
 int main(int argc, char** argv) {
+    BecomeDpiAware();
     if (argc == 4 && std::string(argv[1]) == "--icons") {
         const unsigned long rgb = std::strtoul(argv[3], nullptr, 16);
         return WriteIcons(argv[2], RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
