@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/label_fit.h"
 #include "app/layout.h"
+#include "app/program.h"
 #include "fire/simulation.h"
 #include "platform/random.h"
 #include "platform/toolkit.h"
@@ -16,6 +18,14 @@ namespace app {
 inline constexpr const char* kRateSuffix = " FPS";
 // Shown when a run ended within one tick of the counter: no rate can be told.
 inline constexpr const char* kNoRate = "-- FPS";
+inline constexpr const char* kFirstRate = "0 FPS";  // until the first run ends
+// The label keeps this much free right of its text, in design units.
+inline constexpr int kLabelMargin = 4;
+// A rate that widens the window widens it by this text more, two digits, so
+// that later and faster runs fit too and the window keeps its size.
+inline constexpr const char* kSpareText = "00";
+// The widest rate planned for, where a backend fits windows to a screen.
+inline constexpr const char* kWidestRate = "888888.88 FPS";
 
 // The fire windows' geometry in design units (96 DPI); see app/layout.h.
 inline constexpr platform::Rect kFireClient = {105, 103, 104, 0};  // height: WindowTraits
@@ -60,12 +70,11 @@ public:
 template <class Format>
 class FireWindow final : public FireWindowBase {
 public:
-    FireWindow() {
+    FireWindow() : layout_(platform::GetDisplayScale()), places_(PlacesFor(layout_)) {
         using Traits = WindowTraits<Format>;
-        const Places places = PlacesFor(Layout(platform::GetDisplayScale()));
         platform::WindowStyle style;
-        style.caption = "Fire";
-        style.client = places.client;
+        style.caption = std::string(kProgram.name);
+        style.client = places_.client;
         style.resizable = Traits::kResizable;
         style.minMaxButtons = Traits::kResizable;
         // The handlers capture `this`: a fire window lives until the program
@@ -77,11 +86,12 @@ public:
                 int16_t Cancel = 0;
                 Form_Unload(Cancel);
             },
-            [this](platform::DisplayScale scale) { Arrange(PlacesFor(Layout(scale))); });
-        Picture1 = platform::CreatePicture(Window, "Picture1", places.picture, kFirePicture.width,
+            [this](platform::DisplayScale scale) { Rescale(scale); });
+        Picture1 = platform::CreatePicture(Window, "Picture1", places_.picture, kFirePicture.width,
                                            kFirePicture.height);
-        Command1 = platform::CreateButton(Window, "Command1", places.button, "Start", [this] { Command1_Click(); });
-        Label1 = platform::CreateLabel(Window, "Label1", places.label, "0 FPS");
+        Command1 = platform::CreateButton(Window, "Command1", places_.button, "Start", [this] { Command1_Click(); });
+        Label1 = platform::CreateLabel(Window, "Label1", places_.label, labelText_);
+        FitLabel();
     }
     FireWindow(const FireWindow&) = delete;
     FireWindow& operator=(const FireWindow&) = delete;
@@ -143,13 +153,48 @@ private:
         return {layout.Client(client), layout.PictureIn(kFirePicture, client), layout.Control(kStartButton),
                 layout.LabelBesideButton(kRateLabel, kStartButton)};
     }
-    // The window laid out again for a new scale: the client area first, so
-    // that the label, placed last, sees the width it has to fit in.
-    void Arrange(const Places& places) {
-        platform::Place(Window, places.client);
-        platform::Place(Picture1, places.picture);
-        platform::Place(Command1, places.button);
-        platform::Place(Label1, places.label);
+
+    // Moved to a display of another scale: laid out as opened there, the
+    // client area first, then the label fitted to its text at the new scale.
+    void Rescale(platform::DisplayScale scale) {
+        layout_ = Layout(scale);
+        places_ = PlacesFor(layout_);
+        platform::Place(Window, places_.client);
+        platform::Place(Picture1, places_.picture);
+        platform::Place(Command1, places_.button);
+        platform::Place(Label1, places_.label);
+        FitLabel();
+    }
+
+    // The label as wide as its text (app/label_fit.h). A text that does not
+    // fit widens the window once, with room to spare, to the right, so that
+    // the button stays where it is on the screen; the picture stays in the
+    // middle, as far from the design's place as half of what the window grew.
+    void FitLabel() {
+        const Places design = PlacesFor(layout_);
+        const int margin = layout_.Scaled(kLabelMargin);
+        const int spare = platform::MeasureText(Label1, kSpareText);
+        const LabelFit fit = FitLabelToText(places_.label.x, platform::MeasureText(Label1, labelText_), margin,
+                                            places_.client.width, spare);
+        if (fit.windowWidth != places_.client.width) {
+            places_.client.width = fit.windowWidth;
+            places_.picture.x = design.picture.x + (fit.windowWidth - design.client.width) / 2;
+            platform::Place(Window, places_.client);
+            platform::Place(Picture1, places_.picture);
+        }
+        places_.label.width = fit.labelWidth;
+        platform::Place(Label1, places_.label);
+        // The widest the window may become, for a backend that fits windows
+        // to a screen.
+        const LabelFit widest = FitLabelToText(places_.label.x, platform::MeasureText(Label1, kWidestRate), margin,
+                                               places_.client.width, spare);
+        platform::ReserveWidth(Window, widest.windowWidth);
+    }
+
+    void ShowRate(std::string text) {
+        labelText_ = std::move(text);
+        platform::SetCaption(Label1, labelText_);
+        FitLabel();
     }
 
     // Frames as fast as the machine allows until a Stop, then the average
@@ -173,11 +218,13 @@ private:
         const uint32_t endTick = platform::GetTickCount();
         lastRunFrames_ = frames;
         double rate = 0;
-        platform::SetCaption(Label1, FrameRate(frames, startTick, endTick, rate)
-                                         ? platform::FormatNumber(rate) + kRateSuffix
-                                         : std::string(kNoRate));
+        ShowRate(FrameRate(frames, startTick, endTick, rate) ? platform::FormatNumber(rate) + kRateSuffix
+                                                              : std::string(kNoRate));
     }
 
+    Layout layout_;
+    Places places_;
+    std::string labelText_ = kFirstRate;
     fire::FireField<Format> field_;
     platform::ProcessRandom random_;
     int64_t lastRunFrames_ = 0;

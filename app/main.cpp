@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/command_line.h"
+#include "app/program.h"
 #include "app/startup.h"
 #include "platform/toolkit.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         std::fputs(answer->err.c_str(), stderr);
         return answer->status;
     }
-    if (!platform::Start()) return 1;
+    if (!platform::Start(app::kProgram)) return 1;
     app::frmFire_Startup startup;
     startup.Form_Load();
     platform::RunEventLoop();

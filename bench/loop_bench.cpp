@@ -56,7 +56,7 @@ bool Drive(app::FireWindowBase* base, double& realFps, double& bareFps) {
 }  // namespace
 
 int main() {
-    if (!platform::Start()) return 1;
+    if (!platform::Start(app::kProgram)) return 1;
     app::frmFire_Startup startup;
     startup.Form_Load();
     // Let the window be mapped and drawn before anything is timed.

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// The bytes of one image row, as the contract lays rows out: the row's
+// pixels, padded to a multiple of 2 bytes.
+inline int32_t RowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 15) / 16 * 2; }
+
 // Up to `size` bytes of `record` into `out`; 0 when there is nothing to copy.
 inline int32_t CopySurfaceRecord(const fire::BITMAP& record, int32_t size, fire::BITMAP* out) {
     if (!out || size <= 0) return 0;

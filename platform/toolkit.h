@@ -5,41 +5,48 @@
 //   platform/fltk      Linux and other X11 desktops, on FLTK and Xlib
 //   platform/win32     Windows, on the Windows API
 //   platform/web       a web page, on the DOM and a canvas (Emscripten)
-//   platform/scripted  the tests: everything in memory, driven by the test;
-//                      the model to start a new backend from
+//   platform/scripted  the tests: everything in memory, driven by the test
+//   platform/template  where a new backend starts: every function below, in
+//                      this order, with what it must do
+// CMake's FIRE_BACKEND chooses the one a program links (platform/CMakeLists.txt).
+// tests/contract/ holds one table of this contract's cases, which every
+// backend runs (ctest -L contract).
 //
-// What every backend must do
-// - Handles are small numbers from 1, 0 is none; a handle that is not of the
-//   kind a call wants is ignored (or answered with 0), never a crash.
-// - Places are in the display's pixels, as the app laid them out; the
-//   backend puts controls where it is told and adds no layout of its own.
-//   A label may widen to show its text whole, and its window with it.
-// - `name` is the control's identifier in the app, unique in its window;
-//   backends that expose controls to other programs or to the page use it
-//   as such (the page's element ids); others may ignore it.
-// - A window's onActivate runs each time it appears on the screen after
-//   being hidden (at its first Show, not at a Show of a visible window);
-//   onUnload runs when the user asks to close it.
-// - A picture's image is in the display's pixel format and starts in the
-//   system's menu-text colour (black where the system has none).
-//   GetObjectA and SetBitmapBits copy no more than asked and no more than
-//   there is (platform/bitmap_copy.h), and refuse a missing buffer.
-// - RepaintNow may return before the screen shows the image (one frame in
-//   flight) but not before the previous repaint has reached the screen;
-//   AwaitRepaints waits for all of them. A synchronous backend satisfies both.
-// - PumpEvents delivers the clicks and closes that have arrived and returns
-//   without waiting for new ones.
-// - GetTickCount counts milliseconds and wraps at 2^32. FormatNumber is
-//   common (platform/number_format.h); a backend sets the user's decimal
-//   separator at Start.
-//
-// What a backend may leave out
-// - WindowStyle.taskbarButton (a window left off the taskbar), where the
-//   system has no such notion; WindowStyle.minMaxButtons where the window
-//   manager or page decides the buttons.
-// - A display scale other than 1 (GetDisplayScale's default).
-// - onRescale and Place, where a window's scale stays the one it opened
-//   with (Place may then do nothing).
+// The rules that hold for every function
+// - One thread. Every call comes from the thread that called Start, and every
+//   callback (onActivate, onUnload, onRescale, onClick) runs on it, from
+//   inside a call to this layer: Show, PumpEvents, RunEventLoop or
+//   MessageBoxInfo. No callback runs at any other time.
+// - Nesting. The app runs its animation loop inside a click's callback and
+//   calls PumpEvents there once a frame, so callbacks nest: PumpEvents may run
+//   any callback, another click of the same button, the close of a window,
+//   which may call EndProgram. A backend must allow every call of this layer
+//   from inside a callback, PumpEvents included.
+// - Handles. Windows and controls are small numbers from 1; 0 is none. A
+//   handle stays valid, and its callbacks stay held, until the program ends:
+//   nothing is destroyed before then. A handle that is 0, unknown, or not of
+//   the kind a call wants is ignored (or answered with 0 or an empty value),
+//   never a crash and never an exception, on every backend.
+// - Places are in the display's pixels, as the app laid them out: a backend
+//   puts windows and controls where it is told and adds no layout of its own;
+//   it measures text for the app (MeasureText), which decides every size.
+// - Images. A picture's image is in the display's pixel format: 16 bits a
+//   pixel as 5-6-5 words (low byte first), 24 as blue, green, red bytes, 32
+//   as blue, green, red and an unused byte. Its rows are top row first, each
+//   bmWidthBytes long (GetObjectA): the row's pixels, then padding up to a
+//   multiple of 2 bytes, as in a Windows bitmap. It starts in the system's
+//   menu-text colour (black where the system has none).
+// - Errors. Start that cannot reach the display prints why in one line on
+//   standard error and returns false. Later, a backend that cannot go on (the
+//   display lost, a window destroyed by another program, something it must
+//   create refused) says so in one line, "<id>: <what happened>", on standard
+//   error, or in a message box titled with the program's name where a program
+//   has no console (Windows), and ends the program with status 1. Nothing else
+//   is printed and nothing is thrown.
+// - Identity. The app names itself in Start (ProgramIdentity); a backend
+//   writes no name of the program's own: window classes, the accessible
+//   application and message prefixes are made from it.
+// What a backend may leave out is told by GetCapabilities, as data.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -55,6 +62,12 @@ using ImageHandle = int32_t;  // a picture's persistent image; 0 is none
 
 struct Rect {
     int x, y, width, height;
+};
+
+// The program as the system and its users know it.
+struct ProgramIdentity {
+    std::string_view name;  // what users read, capitalised as a title
+    std::string_view id;    // the command's name, lower case: X's class instance, message prefixes
 };
 
 struct WindowStyle {
@@ -74,30 +87,64 @@ struct DisplayScale {
     int pictureFactor = 1;
 };
 
+// What this backend does of what the contract allows it to leave out.
+struct Capabilities {
+    bool taskbarButton = false;  // honours WindowStyle.taskbarButton = false
+    bool minMaxButtons = false;  // honours WindowStyle.minMaxButtons
+    bool displayScale = false;   // GetDisplayScale may be other than 96 DPI
+    bool rescale = false;        // calls onRescale when a window comes to another scale
+    bool names = false;          // shows the controls' names to other programs (the page's ids)
+    bool windowPosition = false;  // GetPlace of a window tells where it stands on the screen
+};
+
 // Connects to the display. On failure prints why on stderr and returns false.
-bool Start();
+// Called once, before anything else.
+bool Start(const ProgramIdentity& program);
+Capabilities GetCapabilities();
 // The scale of the display where windows open; valid after Start.
 DisplayScale GetDisplayScale();
 
-// A top-level window, not yet shown. onActivate runs when it becomes the
-// program's active window, onUnload when the user closes it, onRescale when
-// it comes to a display of another scale (moved to another monitor): the app
-// then lays it out again with Place.
+// A top-level window, not yet shown. Its callbacks:
+// - onActivate runs each time the window appears on the screen after being
+//   hidden: at its first Show, and at a Show after a Hide; never at a Show of
+//   a visible window. It runs inside Show, after the window is on the screen.
+// - onUnload runs when the user asks to close the window (its close box,
+//   the system's close command); the window stays until the app acts.
+// - onRescale runs when the window comes to a display of another scale
+//   (moved to another monitor), with that scale: the app then lays it out
+//   again with Place. Only where Capabilities.rescale.
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale = {});
-// A push button, which has the keyboard focus while its window is active.
+// A push button, which has the keyboard focus while its window is active;
+// Space and Enter press it. onClick runs once for each press.
 Handle CreateButton(Handle window, std::string_view name, Rect place, std::string_view caption,
                     std::function<void()> onClick);
-// A text label whose width follows its text.
+// A line of text at its place, left aligned and centred down it; text wider
+// than its place is cut at the place's right edge.
 Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string_view caption);
 // A picture box with a persistent image in the display's pixel format, of the
 // size `image` (the box itself is `place`: the image drawn at a whole factor).
 Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight);
 
-void SetCaption(Handle control, std::string_view caption);
+// A window's title, or a button's or label's text. Nothing else changes: the
+// place stays as the app set it.
+void SetCaption(Handle handle, std::string_view caption);
+std::string GetCaption(Handle handle);
 // Moves a control to a new place in its window; for a top-level window, sets
-// the size of its client area (where it stands is the system's choice then).
+// the size of its client area, which keeps its top left corner on the screen.
 void Place(Handle handle, Rect place);
+// Where the app placed a control, or a window's client area (x and y on the
+// screen where Capabilities.windowPosition, else as created); {} for none.
+Rect GetPlace(Handle handle);
+// The width in the display's pixels that `text` takes in the font of a
+// button or label, as it draws it (the glyphs' overhang included); 0 for a
+// handle of another kind.
+int MeasureText(Handle control, std::string_view text);
+// The widest the app may later make this window's client area. A backend
+// that fits windows to a screen (the page's zoom) plans for it, so that a
+// later Place that widens the window within it neither changes that fit nor
+// moves the window's left edge; others may ignore it.
+void ReserveWidth(Handle window, int width);
 // Shows a window without modality and makes it the active one; see onActivate.
 void Show(Handle window);
 void Hide(Handle window);
@@ -110,26 +157,35 @@ void RepaintNow(Handle picture);
 // Returns once every repaint of the picture so far has reached the screen.
 void AwaitRepaints(Handle picture);
 
-// Runs all pending window events and returns.
+// Runs the window events that have arrived (clicks, closes, keys, repaints)
+// and returns without waiting for new ones. May run any callback; see Nesting.
 void PumpEvents();
-// Runs window events until the program ends.
-void RunEventLoop();
+// Runs window events until a callback ends the program; does not return.
+// Should every window go without one (destroyed by another program, or no
+// event can come any more), it ends the program with status 1.
+[[noreturn]] void RunEventLoop();
 
-// A modal message box with one OK button and the information icon.
+// A modal message box with one OK button and the information icon; returns
+// when the user has closed it.
 void MessageBoxInfo(std::string_view text, std::string_view title);
+// Ends the program at once with this status: from any callback, from inside
+// PumpEvents, or outside any. No callback runs after it, nothing of the
+// program is torn down, and it does not return.
 [[noreturn]] void EndProgram(int status);
 
 // Fills *out from an image (at most `size` bytes of it); returns the bytes
-// written, 0 when the handle is not an image.
+// written, 0 when the handle is not an image or there is no buffer.
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out);
-// Replaces the first `count` pixel bytes of an image (no more than it holds);
-// returns the bytes copied.
+// Replaces the first `count` pixel bytes of an image, in its row layout (no
+// more than it holds: bmWidthBytes x bmHeight); returns the bytes copied.
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits);
 
 // Milliseconds since some fixed moment, wrapping at 2^32.
 uint32_t GetTickCount();
 // The value with the picture "0.00": at least one digit before the decimal
-// separator of the user's locale, exactly two after it, no grouping.
+// separator of the user's locale, exactly two after it, no grouping. Common
+// to every backend (platform/number_format.h); a backend passes the user's
+// separator to SetDecimalSeparator at Start.
 std::string FormatNumber(double value);
 
 }  // namespace platform

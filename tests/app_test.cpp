@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/label_fit.h"
 #include "app/startup.h"
 #include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
@@ -59,11 +60,13 @@ struct LayoutCase {
     platform::Rect client, picture, button, label;
     int probeWidth;  // the start-up window's picture
 };
+// The label is as wide as "0 FPS" as the scripted backend measures it (six
+// pixels a character at 96 DPI) and the margin of four.
 const LayoutCase kLayoutCases[] = {
-    {{96, 1}, {105, 103, 104, 121}, {0, 0, 100, 100}, {0, 104, 41, 17}, {48, 104, 29, 17}, 33},
-    {{120, 1}, {131, 129, 130, 126}, {12, 0, 100, 100}, {0, 105, 51, 21}, {60, 105, 36, 21}, 33},
-    {{144, 1}, {158, 155, 156, 132}, {25, 0, 100, 100}, {0, 106, 62, 26}, {72, 106, 44, 26}, 33},
-    {{192, 2}, {210, 206, 208, 242}, {0, 0, 200, 200}, {0, 208, 82, 34}, {96, 208, 58, 34}, 66},
+    {{96, 1}, {105, 103, 104, 121}, {0, 0, 100, 100}, {0, 104, 41, 17}, {48, 104, 34, 17}, 33},
+    {{120, 1}, {131, 129, 130, 126}, {12, 0, 100, 100}, {0, 105, 51, 21}, {60, 105, 43, 21}, 33},
+    {{144, 1}, {158, 155, 156, 132}, {25, 0, 100, 100}, {0, 106, 62, 26}, {72, 106, 51, 26}, 33},
+    {{192, 2}, {210, 206, 208, 242}, {0, 0, 200, 200}, {0, 208, 82, 34}, {96, 208, 68, 34}, 66},
 };
 
 bool Same(platform::Rect a, platform::Rect b) {
@@ -172,23 +175,112 @@ TYPED_TEST(FireWindowTest, OpensTheMatchingWindowSetUpAndIdle) {
     EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 0);
 }
 
-TYPED_TEST(FireWindowTest, StopInTheFirstFrameRatesOneFrame) {
-    this->Run(1, 3);
-    EXPECT_EQ(scripted::Pumps(), 1);
-    EXPECT_EQ(this->Label(), "333.33 FPS");
-    EXPECT_EQ(this->Button(), "Start");
-    EXPECT_EQ(this->window->Field().Running, fire::kFalse);
-    EXPECT_EQ(this->window->Field().StopRequested, fire::kFalse);
+// One run each, from a fresh window: the frames, the time each pump takes,
+// the start tick and the wait for the last frame to reach the screen; the
+// label shows what that run alone made of them.
+TYPED_TEST(FireWindowTest, ARunShowsTheRateOfItsOwnFramesAndTime) {
+    struct Case {
+        const char* what;
+        int frames;
+        uint32_t msPerPump, startTick, awaitMs;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"a Stop in the first frame rates one frame", 1, 3, 1000, 0, "333.33 FPS"},
+        // Frames may still be on their way to the screen when Stop is seen:
+        // the run ends when the last of them has arrived.
+        {"the run lasts until its last frame reached the screen", 10, 10, 1000, 5, "95.24 FPS"},
+        {"the rate holds across the tick counter's wrap", 3, 10, 0xFFFFFFFFu - 14, 0, "100.00 FPS"},
+        {"a run within one tick shows no number", 2, 0, 1000, 0, "-- FPS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        this->SetUp();
+        scripted::SetAwaitTime(c.awaitMs);
+        this->Run(c.frames, c.msPerPump, c.startTick);
+        EXPECT_EQ(scripted::Pumps(), c.frames);
+        EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, c.frames);
+        EXPECT_EQ(scripted::Get(this->window->Picture1).awaits, 1);
+        EXPECT_EQ(this->Label(), c.label);
+        EXPECT_EQ(this->Button(), "Start");
+        EXPECT_EQ(this->window->Field().Running, fire::kFalse);
+        EXPECT_EQ(this->window->Field().StopRequested, fire::kFalse);
+    }
 }
 
-// Frames may still be on their way to the screen when Stop is seen: the run
-// ends when the last of them has arrived, and only then is the end tick read.
-TYPED_TEST(FireWindowTest, TheRunLastsUntilItsLastFrameReachedTheScreen) {
-    scripted::SetAwaitTime(5);
-    this->Run(10, 10);
-    EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 10);
-    EXPECT_EQ(scripted::Get(this->window->Picture1).awaits, 1);
-    EXPECT_EQ(this->Label(), "95.24 FPS");  // 10 frames in 105 ms, not 100
+// A rate too wide for the window widens it once, to the right, with room for
+// two more digits: the button and the window's corner stay where they are,
+// the picture stays in the middle, later runs that fit keep the size, and the
+// widest rate planned for is reserved. At every scale.
+TEST(RateLabel, ALongRateWidensTheWindowOnceAndKeepsThePictureCentred) {
+    for (const LayoutCase& c : kLayoutCases) {
+        SCOPED_TRACE(c.scale.dpi);
+        scripted::Reset(32, c.scale);
+        app::frmFire_Startup startup;
+        startup.Form_Load();
+        auto* window = dynamic_cast<app::FireWindow<fire::Format32>*>(startup.FireWindowOpened());
+        ASSERT_NE(window, nullptr);
+        const auto margins = [&] {
+            const platform::Rect client = scripted::Get(window->Window).place;
+            const platform::Rect picture = scripted::Get(window->Picture1).place;
+            return (client.width - picture.x - picture.width) - picture.x;  // right less left
+        };
+        const int designMargins = margins();
+        const auto run = [&](int frames, uint32_t msPerPump, uint32_t awaitMs) {
+            scripted::SetAwaitTime(awaitMs);
+            scripted::SetClock(1000, msPerPump);
+            scripted::QueueClick(window->Command1, scripted::Pumps() + frames);
+            scripted::Click(window->Command1);
+        };
+        const auto measured = [&](const std::string& text) { return platform::MeasureText(window->Label1, text); };
+        const int margin = (4 * c.scale.dpi + 48) / 96;
+        const int spare = measured("00");
+        EXPECT_EQ(scripted::Get(window->Window).reservedWidth,
+                  c.label.x + measured("888888.88 FPS") + margin + spare);
+
+        run(1000, 1, 0);  // 1000.00 FPS: too wide for every scale's window
+        const platform::Rect widened = scripted::Get(window->Window).place;
+        EXPECT_EQ(scripted::Get(window->Label1).caption, "1000.00 FPS");
+        EXPECT_EQ(widened.width, c.label.x + measured("1000.00 FPS") + margin + spare);
+        EXPECT_EQ(widened.x, c.client.x);
+        EXPECT_EQ(widened.y, c.client.y);
+        EXPECT_TRUE(Same(scripted::Get(window->Command1).place, c.button));
+        EXPECT_EQ(scripted::Get(window->Label1).place.width, measured("1000.00 FPS") + margin);
+        EXPECT_GE(margins() - designMargins, 0);
+        EXPECT_LE(margins() - designMargins, 1) << "the picture in the middle";
+        EXPECT_LE(widened.width, scripted::Get(window->Window).reservedWidth);
+
+        run(2, 1, 0);  // 2000.00 FPS, as wide: the spare room is not needed
+        run(4, 1, 0);  // 4000.00 FPS
+        EXPECT_EQ(scripted::Get(window->Window).place.width, widened.width) << "a run that fits keeps the size";
+        run(10, 0, 1);  // 10000.00 FPS: one digit more fits in the spare room
+        EXPECT_EQ(scripted::Get(window->Label1).caption, "10000.00 FPS");
+        EXPECT_EQ(scripted::Get(window->Window).place.width, widened.width);
+        run(4, 2, 0);  // 500.00 FPS: shorter; the window never narrows
+        EXPECT_EQ(scripted::Get(window->Window).place.width, widened.width);
+        EXPECT_EQ(scripted::Get(window->Label1).place.width, measured("500.00 FPS") + margin);
+    }
+}
+
+// Moved to another scale after a run widened it, the window is laid out for
+// the new scale and its label fitted again there.
+TEST(RateLabel, IsFittedAgainOnAnotherScale) {
+    scripted::Reset(16, kLayoutCases[0].scale);
+    app::frmFire_Startup startup;
+    startup.Form_Load();
+    auto* window = dynamic_cast<app::FireWindow<fire::Format16>*>(startup.FireWindowOpened());
+    ASSERT_NE(window, nullptr);
+    scripted::SetClock(1000, 1);
+    scripted::QueueClick(window->Command1, 1000);
+    scripted::Click(window->Command1);
+    const LayoutCase& to = kLayoutCases[3];
+    scripted::Rescale(window->Window, to.scale);
+    const int text = platform::MeasureText(window->Label1, "1000.00 FPS");
+    const int margin = (4 * to.scale.dpi + 48) / 96;
+    EXPECT_EQ(scripted::Get(window->Label1).place.width, text + margin);
+    EXPECT_EQ(scripted::Get(window->Window).place.width,
+              std::max(to.client.width, to.label.x + text + margin + platform::MeasureText(window->Label1, "00")));
+    EXPECT_TRUE(Same(scripted::Get(window->Command1).place, to.button));
 }
 
 TYPED_TEST(FireWindowTest, TwoClicksInOnePumpStopOnceAndStartNothing) {
@@ -251,17 +343,6 @@ TYPED_TEST(FireWindowTest, ClosingEndsTheProgramWithoutWritingARate) {
     EXPECT_EQ(scripted::Pumps(), 3);
     EXPECT_EQ(this->Label(), "0 FPS");
     EXPECT_THROW(scripted::Close(this->window->Window), ProgramEnded) << "closing while idle";
-}
-
-TYPED_TEST(FireWindowTest, TheRateHoldsAcrossTheTickCounterWrap) {
-    this->Run(3, 10, 0xFFFFFFFFu - 14);
-    EXPECT_EQ(this->Label(), "100.00 FPS");
-}
-
-TYPED_TEST(FireWindowTest, ARunWithinOneTickShowsNoNumber) {
-    this->Run(2, 0);
-    EXPECT_EQ(this->Label(), "-- FPS");
-    EXPECT_EQ(this->Button(), "Start");
 }
 
 // After a display change the surface no longer fits the window: the set-up
@@ -346,3 +427,27 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest) {
 }
 
 }  // namespace
+
+// A label as wide as its text; its window widens only for a text that passes
+// its right edge, then with room to spare, and never narrows.
+TEST(FitLabelToText, WidensTheWindowOnlyForATextThatDoesNotFit) {
+    struct Case {
+        const char* what;
+        int labelX, textWidth, margin, windowWidth, spare;
+        int labelWidth, newWindowWidth;
+    };
+    const Case cases[] = {
+        {"fits", 48, 20, 2, 104, 10, 22, 104},
+        {"fits exactly: no spare room added", 48, 54, 2, 104, 10, 56, 104},
+        {"one pixel too wide", 48, 55, 2, 104, 10, 57, 115},
+        {"a shorter text after a long one", 48, 10, 2, 130, 10, 12, 130},
+        {"no spare asked", 48, 70, 2, 104, 0, 72, 120},
+        {"a negative spare is none", 48, 70, 2, 104, -5, 72, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const app::LabelFit fit = app::FitLabelToText(c.labelX, c.textWidth, c.margin, c.windowWidth, c.spare);
+        EXPECT_EQ(fit.labelWidth, c.labelWidth);
+        EXPECT_EQ(fit.windowWidth, c.newWindowWidth);
+    }
+}

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/label_fit.h"
 #include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
 #include "platform/toolkit.h"
@@ -110,27 +109,3 @@ TEST(Show, ActivatesAWindowOnlyWhenItAppears) {
 }
 
 }  // namespace
-
-// A label as wide as its text; its window widens only for a text that passes
-// its right edge, then with room to spare, and never narrows.
-TEST(FitLabelToText, WidensTheWindowOnlyForATextThatDoesNotFit) {
-    struct Case {
-        const char* what;
-        int labelX, textWidth, margin, windowWidth, spare;
-        int labelWidth, newWindowWidth;
-    };
-    const Case cases[] = {
-        {"fits", 48, 20, 2, 104, 10, 22, 104},
-        {"fits exactly: no spare room added", 48, 54, 2, 104, 10, 56, 104},
-        {"one pixel too wide", 48, 55, 2, 104, 10, 57, 115},
-        {"a shorter text after a long one", 48, 10, 2, 130, 10, 12, 130},
-        {"no spare asked", 48, 70, 2, 104, 0, 72, 120},
-        {"a negative spare is none", 48, 70, 2, 104, -5, 72, 120},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const platform::LabelFit fit = platform::FitLabelToText(c.labelX, c.textWidth, c.margin, c.windowWidth, c.spare);
-        EXPECT_EQ(fit.labelWidth, c.labelWidth);
-        EXPECT_EQ(fit.windowWidth, c.newWindowWidth);
-    }
-}

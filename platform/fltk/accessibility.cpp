@@ -158,7 +158,9 @@ Node* Make(Node* parent, AtkRole role, const std::string& name) {
 
 AtkObject* Root() { return root ? root->object : nullptr; }
 const gchar* ToolkitName() { return "FLTK"; }
-const gchar* ToolkitVersion() { return "1.3"; }
+#define FIRE_STRING(x) #x
+#define FIRE_VERSION_OF(major, minor, patch) FIRE_STRING(major) "." FIRE_STRING(minor) "." FIRE_STRING(patch)
+const gchar* ToolkitVersion() { return FIRE_VERSION_OF(FL_MAJOR_VERSION, FL_MINOR_VERSION, FL_PATCH_VERSION); }
 
 std::vector<int>& Watched() {
     static std::vector<int> fds;
@@ -224,13 +226,13 @@ bool HasAccessibilityBus() {
 
 }  // namespace
 
-void Start() {
+void Start(const std::string& program) {
     if (!HasAccessibilityBus()) return;
     auto* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = Root;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
-    root = Make(nullptr, ATK_ROLE_APPLICATION, "fire");
+    root = Make(nullptr, ATK_ROLE_APPLICATION, program);
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
         root = nullptr;
         return;

@@ -13,9 +13,10 @@
 
 namespace platform::fltk::accessibility {
 
-// Connects to the accessibility bus when there is one; without it (no
-// session bus, or NO_AT_BRIDGE set) every call below does nothing.
-void Start();
+// Connects to the accessibility bus when there is one, as the application
+// `program`; without it (no session bus, or NO_AT_BRIDGE set) every call
+// below does nothing.
+void Start(const std::string& program);
 
 using Object = void*;  // an accessible object; nullptr when there is none
 

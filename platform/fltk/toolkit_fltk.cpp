@@ -4,12 +4,12 @@
 //
 // Implements: the whole contract of platform/toolkit.h; RepaintNow with one
 //   frame in flight over MIT-SHM (synchronous without it); fixed-size windows
-//   as fixed for the window manager; the user's decimal separator.
-//   The display scale from Xft.dpi (or GDK_SCALE): text by dpi / 96, the
-//   picture drawn at its whole factor.
-// Leaves out: taskbarButton (the window manager decides); names (nothing
-//   outside the program reads them); onRescale and Place (the scale is read
-//   once, at Start).
+//   as fixed for the window manager; the user's decimal separator; the
+//   display scale from Xft.dpi (or GDK_SCALE): text by dpi / 96, the picture
+//   drawn at its whole factor. Windows carry the program's X class (its id).
+// Leaves out (GetCapabilities): taskbarButton (the window manager decides);
+//   names (nothing outside the program reads them); onRescale (the scale is
+//   read once, at Start).
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -42,7 +42,6 @@
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
-#include "platform/label_fit.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
 
@@ -57,6 +56,17 @@ DisplayScale& Scale() {
     static DisplayScale scale;
     return scale;
 }
+
+// The program's names, as Start was given them.
+std::string& ProgramName() {
+    static std::string name;
+    return name;
+}
+std::string& ProgramId() {
+    static std::string id;
+    return id;
+}
+const char* Id() { return ProgramId().c_str(); }
 // A length at 96 DPI on this display, rounded to the nearest pixel.
 int Scaled(int v) { return (v * Scale().dpi + kBaseDpi / 2) / kBaseDpi; }
 
@@ -85,7 +95,7 @@ DisplayScale ReadDesktopScale(Display* display) {
 }
 
 [[noreturn]] void WindowDestroyed() {
-    std::fputs("fire: the window was destroyed by another program; ending.\n", stderr);
+    std::fprintf(stderr, "%s: the window was destroyed by another program; ending.\n", Id());
     std::fflush(nullptr);
     _exit(1);
 }
@@ -126,7 +136,7 @@ bool AnotherWindowAt(int x, int y) {
     for (unsigned long i = 0; i < count && !taken; ++i) {
         XClassHint hint{};
         if (!XGetClassHint(display, windows[i], &hint)) continue;
-        const bool ours = hint.res_class && std::strcmp(hint.res_class, "Fire") == 0;
+        const bool ours = hint.res_name && ProgramId() == hint.res_name;
         if (hint.res_name) XFree(hint.res_name);
         if (hint.res_class) XFree(hint.res_class);
         int atX = 0, atY = 0;
@@ -187,11 +197,12 @@ public:
         if (first && border()) EndStartupNotification(fl_xid(this));
     }
 
-    // Widens the window to `width` (never narrower), keeping a fixed window fixed.
-    void Widen(int width) {
-        if (width <= w()) return;
-        if (fixed_) size_range(width, h(), width, h());
-        size(width, h());
+    // The client area's new size, its top left corner kept; a fixed window
+    // stays fixed at the new size.
+    void SetClientSize(int width, int height) {
+        if (width == w() && height == h()) return;
+        if (fixed_) size_range(width, height, width, height);
+        size(width, height);
         if (fixed_ && shown()) SetFixedHints();
     }
 
@@ -229,7 +240,7 @@ public:
 struct Entry {
     Fl_Widget* widget = nullptr;
     fltk::X11Picture* picture = nullptr;
-    bool label = false;
+    bool text = false;  // buttons and labels: MeasureText measures their font
     std::function<void()> onClick;
     fltk::accessibility::Object accessible = nullptr;  // what a screen reader sees of it
     fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
@@ -255,36 +266,8 @@ Widget* AddTo(Handle window, Widget* widget) {
     return widget;
 }
 
-// Below this the digits of a rate are hard to tell apart at 1:1.
-constexpr int kSmallestText = 10;
-constexpr int kLabelMargin = 4;  // what the box keeps free around its text
-
-// A label takes the size of its text. A text that does not fit the room left
-// in its window (a rate in the tens of thousands) is first set a little
-// smaller; if it still does not fit, the window widens (platform/label_fit.h).
-void FitLabel(Fl_Widget* label) {
-    auto* win = static_cast<TopLevel*>(label->window());
-    const int margin = Scaled(kLabelMargin);
-    const int room = win ? win->w() - label->x() - margin : 1 << 20;
-    int w = 0, h = 0;
-    for (int size = Scaled(kTextSize); size >= Scaled(kSmallestText); --size) {
-        label->labelsize(size);
-        fl_font(label->labelfont(), size);
-        w = h = 0;
-        fl_measure(label->label(), w, h, 0);
-        if (w <= room) break;
-    }
-    const LabelFit fit = FitLabelToText(label->x(), w, margin, win ? win->w() : 0);
-    if (win) {
-        win->damage(FL_DAMAGE_ALL, label->x(), label->y(), label->w(), label->h());
-        win->Widen(fit.windowWidth);
-    }
-    label->size(fit.labelWidth, h);
-    label->redraw();
-}
-
 int LostDisplay(Display*) {
-    std::fputs("fire: lost the connection to the X display; ending.\n", stderr);
+    std::fprintf(stderr, "%s: lost the connection to the X display; ending.\n", Id());
     _exit(1);
 }
 
@@ -302,7 +285,7 @@ int ProtocolError(Display* display, XErrorEvent* error) {
         WindowDestroyed();
     char text[160] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "fire: X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
+    std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx)\n", Id(), text, error->request_code,
                  error->minor_code, error->resourceid);
     return 0;
 }
@@ -382,7 +365,7 @@ void SetWindowIcons() {
 // A fatal one ends the program with status 1, as a display that cannot be
 // used does.
 void ToolkitMessage(const char* format, va_list arguments) {
-    std::fputs("fire: ", stderr);
+    std::fprintf(stderr, "%s: ", Id());
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);
 }
@@ -411,7 +394,9 @@ void PrepareToolkit() {
 
 }  // namespace
 
-bool Start() {
+bool Start(const ProgramIdentity& program) {
+    ProgramName() = program.name;
+    ProgramId() = program.id;
     PrepareToolkit();
     // The message is made before the connection is tried, so that the alarm's
     // handler only writes it. A long DISPLAY is shortened, so that the line
@@ -421,13 +406,14 @@ bool Start() {
     constexpr size_t kShownAtMost = 200;
     const int n = shown.empty()
                       ? std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "fire: DISPLAY is not set, so there is no X display to open. Run it from a "
+                                      "%s: DISPLAY is not set, so there is no X display to open. Run it from a "
                                       "desktop session, or set DISPLAY to a running X server (for example "
-                                      "DISPLAY=:0).\n")
+                                      "DISPLAY=:0).\n",
+                                      Id())
                       : std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "fire: cannot open the X display \"%.*s%s\". Run it from a desktop session, or "
+                                      "%s: cannot open the X display \"%.*s%s\". Run it from a desktop session, or "
                                       "set DISPLAY to a running X server (for example DISPLAY=:0).\n",
-                                      static_cast<int>(std::min(shown.size(), kShownAtMost)), shown.data(),
+                                      Id(), static_cast<int>(std::min(shown.size(), kShownAtMost)), shown.data(),
                                       shown.size() > kShownAtMost ? "..." : "");
     unreachableLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof unreachableMessage - 1);
     struct sigaction timeout{};
@@ -444,7 +430,7 @@ bool Start() {
     fl_open_display(display);
     Scale() = ReadDesktopScale(display);
     SetWindowIcons();
-    fltk::accessibility::Start();
+    fltk::accessibility::Start(ProgramId());
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     // A server that goes away mid-write must reach the I/O error handler
     // (its message, status 1), not end the process by SIGPIPE.
@@ -465,10 +451,19 @@ bool Start() {
         freelocale(user);
     }
     fl_close = "OK";
-    // The program's own X class ("fire", "Fire"), not the toolkit's, so that
-    // taskbars, window rules and the desktop entry know its windows.
-    Fl_Window::default_xclass("fire");
+    // The program's own X class (its id, and FLTK makes the class from it
+    // with a capital), not the toolkit's, so that taskbars, window rules and
+    // the desktop entry know its windows.
+    Fl_Window::default_xclass(Id());
     return true;
+}
+
+Capabilities GetCapabilities() {
+    Capabilities c;
+    c.minMaxButtons = true;  // a fixed window offers neither; a resizable one what the window manager gives
+    c.displayScale = true;
+    c.windowPosition = true;
+    return c;
 }
 
 DisplayScale GetDisplayScale() { return Scale(); }
@@ -484,6 +479,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
 
 Handle CreateButton(Handle window, std::string_view, Rect place, std::string_view caption,
                     std::function<void()> onClick) {
+    if (!WindowOf(window)) return 0;
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     auto* button = AddTo(window, new PushButton(place.x, place.y, place.width, place.height));
@@ -492,6 +488,7 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
     entry->onClick = std::move(onClick);
     button->callback([](Fl_Widget*, void* data) { static_cast<Entry*>(data)->onClick(); }, entry.get());
     entry->widget = button;
+    entry->text = true;
     entry->accessible = fltk::accessibility::AddButton(AccessibleOf(window), std::string(caption),
                                                        [e = entry.get()] { e->onClick(); });
     if (Entry* top = Find(window); top && !top->focus) top->focus = entry->accessible;
@@ -499,39 +496,77 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
 }
 
 Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view caption) {
+    if (!WindowOf(window)) return 0;
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     auto* box = AddTo(window, new Fl_Box(place.x, place.y, place.width, place.height));
     box->copy_label(std::string(caption).c_str());
     box->labelsize(Scaled(kTextSize));
-    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    FitLabel(box);
+    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     entry->widget = box;
-    entry->label = true;
+    entry->text = true;
     entry->accessible = fltk::accessibility::AddLabel(AccessibleOf(window), std::string(caption));
     return Register(std::move(entry));
 }
 
 Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
+    if (!WindowOf(window) || imageWidth <= 0 || imageHeight <= 0) return 0;
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight));
+    if (!entry->picture->Ready()) {
+        std::fprintf(stderr, "%s: the X display refused the picture's image; ending.\n", Id());
+        EndProgram(1);
+    }
     entry->widget = entry->picture;
     entry->accessible = fltk::accessibility::AddPicture(AccessibleOf(window));
     return Register(std::move(entry));
 }
 
-// One scale for the whole run: nothing is ever placed again.
-void Place(Handle, Rect) {}
-
-void SetCaption(Handle control, std::string_view caption) {
-    Entry* e = Find(control);
-    if (!e || !e->widget) return;
+void SetCaption(Handle handle, std::string_view caption) {
+    Entry* e = Find(handle);
+    if (!e || !e->widget || e->picture) return;
     e->widget->copy_label(std::string(caption).c_str());
-    if (e->label) FitLabel(e->widget);
     e->widget->redraw();
     fltk::accessibility::SetName(e->accessible, std::string(caption));
 }
+
+std::string GetCaption(Handle handle) {
+    Entry* e = Find(handle);
+    return e && e->widget && !e->picture && e->widget->label() ? e->widget->label() : "";
+}
+
+void Place(Handle handle, Rect place) {
+    Entry* e = Find(handle);
+    if (!e || !e->widget) return;
+    if (auto* win = static_cast<TopLevel*>(WindowOf(handle))) {
+        win->SetClientSize(place.width, place.height);
+        return;
+    }
+    // What the control covered is drawn again, by its window, as well as
+    // where it now is.
+    if (Fl_Window* win = e->widget->window()) win->damage(FL_DAMAGE_ALL, e->widget->x(), e->widget->y(), e->widget->w(), e->widget->h());
+    e->widget->resize(place.x, place.y, place.width, place.height);
+    e->widget->redraw();
+}
+
+Rect GetPlace(Handle handle) {
+    Entry* e = Find(handle);
+    if (!e || !e->widget) return {};
+    return {e->widget->x(), e->widget->y(), e->widget->w(), e->widget->h()};
+}
+
+int MeasureText(Handle control, std::string_view text) {
+    Entry* e = Find(control);
+    if (!e || !e->text) return 0;
+    fl_font(e->widget->labelfont(), e->widget->labelsize());
+    int w = 0, h = 0;
+    fl_measure(std::string(text).c_str(), w, h, 0);
+    return w;
+}
+
+// The window manager keeps a window where it stands as it widens: nothing to plan.
+void ReserveWidth(Handle, int) {}
 
 void Show(Handle window) {
     auto* win = static_cast<TopLevel*>(WindowOf(window));
@@ -546,8 +581,10 @@ void Show(Handle window) {
 }
 
 void Hide(Handle window) {
-    if (Fl_Window* win = WindowOf(window)) win->hide();
-    if (Entry* e = Find(window)) fltk::accessibility::SetShowing(e->accessible, false);
+    Fl_Window* win = WindowOf(window);
+    if (!win) return;
+    win->hide();
+    fltk::accessibility::SetShowing(Find(window)->accessible, false);
 }
 
 ImageHandle PictureImage(Handle picture) {
@@ -578,7 +615,7 @@ void PumpEvents() {
     Fl::check();
 }
 
-void RunEventLoop() {
+[[noreturn]] void RunEventLoop() {
     Fl::run();
     // The program ends from its handlers; the loop returns only when every
     // window is gone without being closed, destroyed by another program.

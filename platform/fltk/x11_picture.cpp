@@ -23,8 +23,13 @@ X11Picture::X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeig
     if (!TryShared(display, visual, depth)) {
         XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                      static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+        if (!image) return;  // Ready() says so
         image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line),
                                                      static_cast<size_t>(h)));
+        if (!image->data) {
+            XDestroyImage(image);
+            return;
+        }
         // Our pixels are little-endian words; Xlib reorders them for a server
         // that wants the other order.
         image->byte_order = LSBFirst;
@@ -36,52 +41,17 @@ X11Picture::X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeig
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col) XPutPixel(image.image, col, row, black);
     }
-    // The image as the program writes it: its own size, rows of whole
-    // 32-bit units as the screen's images have.
+    // The image as the program writes it: its own size, in the contract's
+    // rows (platform/bitmap_copy.h), whatever the screen's images pad to.
     const int bitsPerPixel = images_[0].image->bits_per_pixel;
     description_.bmWidth = imageWidth;
     description_.bmHeight = imageHeight;
-    description_.bmWidthBytes = factor_ == 1 ? images_[0].image->bytes_per_line : (imageWidth * bitsPerPixel + 31) / 32 * 4;
+    description_.bmWidthBytes = RowBytes(imageWidth, bitsPerPixel);
     description_.bmPlanes = 1;
     description_.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
-    if (factor_ > 1) row_.resize(static_cast<size_t>(images_[0].image->bytes_per_line));
-    PrepareConversion(visual);
-}
-
-void X11Picture::PrepareConversion(const Visual* visual) {
-    const int bits = images_[0].image->bits_per_pixel;
-    if (bits != 16 && bits != 24 && bits != 32) return;
-    const unsigned long masks[3] = {visual->blue_mask, visual->green_mask, visual->red_mask};
-    // The layouts the fire writes itself: 5-6-5 words, and 8-8-8.
-    if (bits == 16 && masks[0] == 0x1f && masks[1] == 0x7e0 && masks[2] == 0xf800) return;
-    if (bits != 16 && masks[0] == 0xff && masks[1] == 0xff00 && masks[2] == 0xff0000) return;
-    // Each of the fire's channel values (5, 6 and 5 bits in a word; 8 bits
-    // otherwise) mapped onto the visual's channel, rounded to the nearest.
-    const uint32_t fireTop[3] = {bits == 16 ? 31u : 255u, bits == 16 ? 63u : 255u, bits == 16 ? 31u : 255u};
-    for (int c = 0; c < 3; ++c) {
-        const unsigned long mask = masks[c];
-        if (mask == 0) return;  // not a true-colour visual: nothing to map onto
-        int shift = 0;
-        while (!((mask >> shift) & 1)) ++shift;
-        const unsigned long top = mask >> shift;  // the channel's largest value
-        const uint32_t from = fireTop[c];
-        for (uint32_t v = 0; v <= from; ++v)
-            channel_[static_cast<size_t>(c)][v] = static_cast<uint32_t>(((v * top + from / 2) / from) << shift);
-    }
-    convert_ = true;
-}
-
-size_t X11Picture::CopyConverted(const uint8_t* bits, uint32_t count) {
-    XImage* image = images_[static_cast<size_t>(back_)].image;
-    const size_t step = static_cast<size_t>(image->bits_per_pixel / 8);
-    const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-    const size_t pixels = platform::BitsToCopy(count, size) / step;
-    auto* out = reinterpret_cast<uint8_t*>(image->data);
-    for (size_t p = 0; p < pixels; ++p) {
-        const uint32_t word = ScreenPixel(bits + p * step, step);
-        std::memcpy(out + p * step, &word, step);  // little-endian, as the image is
-    }
-    return pixels * step;
+    convert_ = PixelConversion(bitsPerPixel, {visual->blue_mask, visual->green_mask, visual->red_mask});
+    // The plain copy: one image pixel a screen pixel, the same layout and rows.
+    plain_ = factor_ == 1 && !convert_.Converts() && images_[0].image->bytes_per_line == description_.bmWidthBytes;
 }
 
 bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
@@ -135,49 +105,27 @@ void X11Picture::AwaitCompletions() {
     }
 }
 
-uint32_t X11Picture::ScreenPixel(const uint8_t* in, size_t step) const {
-    if (step == 2) {  // a 5-6-5 word, blue in the low bits
-        const unsigned word = in[0] | (in[1] << 8);
-        return convert_ ? channel_[0][word & 31] | channel_[1][(word >> 5) & 63] | channel_[2][word >> 11] : word;
-    }
-    if (convert_) return channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, in, step);
-    return pixel;
-}
 
-// At a factor above 1 each image pixel becomes factor x factor screen
-// pixels: a screen row is made once per image row and repeated.
-size_t X11Picture::CopyScaled(const uint8_t* bits, uint32_t count) {
-    XImage* image = images_[static_cast<size_t>(back_)].image;
-    const size_t step = static_cast<size_t>(image->bits_per_pixel / 8);
-    const auto stride = static_cast<size_t>(description_.bmWidthBytes);
-    const size_t copied = platform::BitsToCopy(count, stride * static_cast<size_t>(description_.bmHeight));
-    const size_t rows = copied / stride;
-    const auto k = static_cast<size_t>(factor_);
-    const auto width = static_cast<size_t>(description_.bmWidth);
-    const auto screenStride = static_cast<size_t>(image->bytes_per_line);
-    for (size_t r = 0; r < rows; ++r) {
-        const uint8_t* in = bits + r * stride;
-        uint8_t* out = row_.data();
-        for (size_t c = 0; c < width; ++c) {
-            const uint32_t pixel = ScreenPixel(in + c * step, step);
-            for (size_t i = 0; i < k; ++i, out += step) std::memcpy(out, &pixel, step);  // little-endian, as the image is
-        }
-        for (size_t i = 0; i < k; ++i)
-            std::memcpy(image->data + (r * k + i) * screenStride, row_.data(), width * k * step);
-    }
-    return rows * stride;
-}
+
 
 size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
-    if (!bits) return 0;
-    if (factor_ > 1) return CopyScaled(static_cast<const uint8_t*>(bits), count);
-    if (convert_) return CopyConverted(static_cast<const uint8_t*>(bits), count);
+    if (!bits || !Ready()) return 0;
     XImage* image = images_[static_cast<size_t>(back_)].image;
-    const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-    return platform::CopyBits({reinterpret_cast<uint8_t*>(image->data), size},
-                              count, bits);
+    const auto stride = static_cast<size_t>(description_.bmWidthBytes);
+    const size_t size = stride * static_cast<size_t>(description_.bmHeight);
+    if (plain_) return platform::CopyBits({reinterpret_cast<uint8_t*>(image->data), size}, count, bits);
+    // Converted, scaled or padded otherwise: row by row, the last row as far
+    // as the count reaches.
+    const size_t n = platform::BitsToCopy(count, size);
+    const size_t rows = n / stride, step = convert_.BytesPerPixel();
+    const size_t width = static_cast<size_t>(description_.bmWidth);
+    const size_t rest = std::min((n % stride) / step, width);
+    const auto* in = static_cast<const uint8_t*>(bits);
+    auto* out = reinterpret_cast<uint8_t*>(image->data);
+    const auto k = static_cast<size_t>(factor_), outStride = static_cast<size_t>(image->bytes_per_line);
+    CopyPixels(in, stride, width, rows, k, convert_, out, outStride);
+    if (rest) CopyPixels(in + rows * stride, stride, rest, 1, k, convert_, out + rows * k * outStride, outStride);
+    return rows * stride + rest * step;
 }
 
 void X11Picture::Put(const Image& image, Drawable drawable, GC gc) {

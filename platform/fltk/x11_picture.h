@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fire/surface.h"
+#include "platform/fltk/pixel_copy.h"
 #include "platform/fltk/shm_image.h"
 
 namespace platform::fltk {
@@ -36,6 +37,8 @@ public:
     // equal square. It starts in the display's black.
     X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeight);
 
+    // False when the display refused the image (nothing can be shown then).
+    bool Ready() const { return images_[0].image != nullptr; }
     const fire::BITMAP& Description() const { return description_; }
     // Copies up to the image's size into the image the next repaint puts;
     // returns the bytes copied.
@@ -59,11 +62,6 @@ private:
     static int NoteCompletion(void* event, void* picture);
     void AwaitCompletions();
     static Bool IsOurCompletion(Display*, XEvent* event, XPointer picture);
-    void PrepareConversion(const Visual* visual);
-    size_t CopyConverted(const uint8_t* bits, uint32_t count);
-    size_t CopyScaled(const uint8_t* bits, uint32_t count);
-    // One pixel in the image's layout (converted where the display wants it).
-    uint32_t ScreenPixel(const uint8_t* in, size_t step) const;
 
     std::array<Image, 2> images_{};  // the second only when shared
     int back_ = 0;                   // the image the next frame is written into
@@ -73,11 +71,9 @@ private:
     int completionType_ = -1;
     uint64_t sent_ = 0, completed_ = 0;  // shared puts, and their completions seen
     fire::BITMAP description_{};
-    // Each 8-bit channel's value in the display's pixel, when that is not 8-8-8.
-    bool convert_ = false;
-    int factor_ = 1;            // screen pixels a side for each image pixel
-    std::vector<uint8_t> row_;  // at a factor above 1: one screen row, made once
-    std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red: each fire value's bits
+    int factor_ = 1;  // screen pixels a side for each image pixel
+    PixelConversion convert_{0, {}};  // the fire's pixels as the display's
+    bool plain_ = false;              // the image takes the fire's bytes as they are
 };
 
 }  // namespace platform::fltk

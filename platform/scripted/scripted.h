@@ -17,6 +17,9 @@ struct ProgramEnded {
 
 enum class Kind { Window, Button, Label, Picture };
 
+// Every character of a text is this wide at 96 DPI, and by dpi / 96 elsewhere.
+inline constexpr int kCharacterWidth = 6;
+
 struct Control {
     Kind kind = Kind::Window;
     Handle parent = 0;
@@ -24,6 +27,7 @@ struct Control {
     std::string caption;
     Rect place{};
     WindowStyle style;  // windows only
+    int reservedWidth = 0;  // windows: ReserveWidth's
     bool visible = false;
     int activations = 0;
     std::function<void()> onActivate, onUnload, onClick;
@@ -40,7 +44,10 @@ struct MessageShown {
 
 // Forgets every window and starts a display of the given bits per pixel and scale.
 void Reset(int bitsPerPixel, DisplayScale scale = {});
+// The record of a window or control; throws std::logic_error for no such handle.
 const Control& Get(Handle control);
+// The id the app gave Start.
+const std::string& ProgramId();
 std::vector<Handle> Windows();  // in the order created
 const std::vector<MessageShown>& Messages();
 
@@ -60,7 +67,7 @@ void QueueCall(std::function<void()> call, int pump);
 void Click(Handle button);
 void Close(Handle window);
 // The window comes to a display of another scale, as when it is moved to
-// another monitor.
+// another monitor (the display's scale, GetDisplayScale, becomes that one).
 void Rescale(Handle window, DisplayScale scale);
 // Changes how an image describes itself, as when the display changes depth.
 void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel);

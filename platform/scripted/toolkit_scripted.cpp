@@ -5,13 +5,17 @@
 // Implements: windows, buttons, labels and pictures as records the test can
 //   read (scripted.h); activation when a hidden window is shown; images of the
 //   depth the test chose; a tick counter and event queue the test drives; any
-//   display scale the test chose, and a change of it (Rescale).
-// Leaves out: drawing; labels keep the place they were given (no text is
-//   measured); taskbarButton and minMaxButtons are only recorded.
+//   display scale the test chose, and a change of it (Rescale); text measured
+//   at a fixed width a character (kCharacterWidth at 96 DPI).
+// Leaves out: drawing; taskbarButton, minMaxButtons and names are only
+//   recorded, which the capabilities count as honoured. EndProgram throws
+//   ProgramEnded, so that a test sees the end; RunEventLoop delivers what is
+//   queued and, as no other event can come, then ends the program with 1.
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "platform/bitmap_copy.h"
 #include "platform/number_format.h"
@@ -39,6 +43,7 @@ struct State {
     uint32_t msPerAwait = 0;
     int pumps = 0;
     DisplayScale scale;
+    std::string program;  // the id the app started with
 };
 
 State& Scene() {
@@ -46,10 +51,25 @@ State& Scene() {
     return state;
 }
 
-Control& ControlAt(Handle h) {
+// The record of a handle, or nullptr: the contract's calls ignore unknown
+// handles; only the test's own Get insists.
+Control* Find(Handle h) {
     auto it = Scene().controls.find(h);
-    if (it == Scene().controls.end()) throw std::logic_error("no such control");
-    return it->second;
+    return it == Scene().controls.end() ? nullptr : &it->second;
+}
+Control* Find(Handle h, Kind kind) {
+    Control* c = Find(h);
+    return c && c->kind == kind ? c : nullptr;
+}
+Control* FindText(Handle h) {
+    Control* c = Find(h);
+    return c && (c->kind == Kind::Button || c->kind == Kind::Label) ? c : nullptr;
+}
+
+Control& ControlAt(Handle h) {
+    Control* c = Find(h);
+    if (!c) throw std::logic_error("no such control: " + std::to_string(h));
+    return *c;
 }
 
 Control NewControl(Kind kind, Handle parent, std::string_view name, std::string_view caption, Rect place) {
@@ -73,11 +93,10 @@ void Deliver(const Queued& event) {
         event.call();
         return;
     }
-    Control& c = ControlAt(event.target);
     if (event.close) {
-        c.onUnload();
-    } else {
-        c.onClick();
+        if (Control* c = Find(event.target, Kind::Window); c && c->onUnload) c->onUnload();
+    } else if (Control* c = Find(event.target, Kind::Button); c && c->onClick) {
+        c->onClick();
     }
 }
 
@@ -103,27 +122,42 @@ void QueueClose(Handle window, int pump) { Scene().queue.push_back({pump, window
 void QueueCall(std::function<void()> call, int pump) {
     Scene().queue.push_back({pump, 0, false, std::move(call)});
 }
-void Click(Handle button) { ControlAt(button).onClick(); }
-void Close(Handle window) { ControlAt(window).onUnload(); }
+void Click(Handle button) { Deliver({0, button, false, {}}); }
+void Close(Handle window) { Deliver({0, window, true, {}}); }
 void Rescale(Handle window, DisplayScale scale) {
-    if (ControlAt(window).onRescale) ControlAt(window).onRescale(scale);
+    Control* c = Find(window, Kind::Window);
+    if (!c || !c->onRescale) return;
+    Scene().scale = scale;
+    c->onRescale(scale);
 }
 void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel) {
     ControlAt(image).description.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
 }
+const std::string& ProgramId() { return Scene().program; }
 
 }  // namespace scripted
 
-using scripted::ControlAt;
+using scripted::Find;
+using scripted::FindText;
+using scripted::Kind;
 using scripted::Scene;
 
-bool Start() { return true; }
+bool Start(const ProgramIdentity& program) {
+    Scene().program = std::string(program.id);
+    return true;
+}
+
+Capabilities GetCapabilities() {
+    Capabilities c;
+    c.taskbarButton = c.minMaxButtons = c.displayScale = c.rescale = c.names = c.windowPosition = true;
+    return c;
+}
 
 DisplayScale GetDisplayScale() { return Scene().scale; }
 
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale) {
-    scripted::Control c = scripted::NewControl(scripted::Kind::Window, 0, "", style.caption, style.client);
+    scripted::Control c = scripted::NewControl(Kind::Window, 0, "", style.caption, style.client);
     c.style = style;
     c.onActivate = std::move(onActivate);
     c.onUnload = std::move(onUnload);
@@ -135,19 +169,22 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
 
 Handle CreateButton(Handle window, std::string_view name, Rect place, std::string_view caption,
                     std::function<void()> onClick) {
-    scripted::Control c = scripted::NewControl(scripted::Kind::Button, window, name, caption, place);
+    if (!Find(window, Kind::Window)) return 0;
+    scripted::Control c = scripted::NewControl(Kind::Button, window, name, caption, place);
     c.onClick = std::move(onClick);
     return scripted::Add(std::move(c));
 }
 
 Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string_view caption) {
-    return scripted::Add(scripted::NewControl(scripted::Kind::Label, window, name, caption, place));
+    if (!Find(window, Kind::Window)) return 0;
+    return scripted::Add(scripted::NewControl(Kind::Label, window, name, caption, place));
 }
 
 Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight) {
-    scripted::Control c = scripted::NewControl(scripted::Kind::Picture, window, name, "", place);
+    if (!Find(window, Kind::Window) || imageWidth <= 0 || imageHeight <= 0) return 0;
+    scripted::Control c = scripted::NewControl(Kind::Picture, window, name, "", place);
     const int bits = Scene().bitsPerPixel;
-    const int32_t rowBytes = (imageWidth * bits + 15) / 16 * 2;  // rows padded to 16 bits
+    const int32_t rowBytes = RowBytes(imageWidth, bits);
     c.pixels.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(imageHeight), 0);
     c.description.bmWidth = imageWidth;
     c.description.bmHeight = imageHeight;
@@ -157,42 +194,69 @@ Handle CreatePicture(Handle window, std::string_view name, Rect place, int image
     return scripted::Add(std::move(c));
 }
 
-void SetCaption(Handle control, std::string_view caption) { ControlAt(control).caption = caption; }
+void SetCaption(Handle handle, std::string_view caption) {
+    if (scripted::Control* c = Find(handle); c && c->kind != Kind::Picture) c->caption = caption;
+}
+
+std::string GetCaption(Handle handle) {
+    scripted::Control* c = Find(handle);
+    return c && c->kind != Kind::Picture ? c->caption : std::string();
+}
 
 void Place(Handle handle, Rect place) {
-    scripted::Control& c = ControlAt(handle);
-    if (c.kind == scripted::Kind::Window) {
-        c.place.width = place.width;  // a window keeps where it stands
-        c.place.height = place.height;
+    scripted::Control* c = Find(handle);
+    if (!c) return;
+    if (c->kind == Kind::Window) {
+        c->place.width = place.width;  // a window keeps where it stands
+        c->place.height = place.height;
     } else {
-        c.place = place;
+        c->place = place;
     }
+}
+
+Rect GetPlace(Handle handle) {
+    scripted::Control* c = Find(handle);
+    return c ? c->place : Rect{};
+}
+
+int MeasureText(Handle control, std::string_view text) {
+    if (!FindText(control)) return 0;
+    int characters = 0;
+    for (const char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;  // UTF-8 leads
+    return (characters * scripted::kCharacterWidth * Scene().scale.dpi + 48) / 96;
+}
+
+void ReserveWidth(Handle window, int width) {
+    if (scripted::Control* c = Find(window, Kind::Window)) c->reservedWidth = width;
 }
 
 void Show(Handle window) {
     // Activation as every backend reports it: when a hidden window appears,
     // not when a shown one is shown again.
-    scripted::Control& c = ControlAt(window);
-    const bool wasVisible = c.visible;
-    c.visible = true;
+    scripted::Control* c = Find(window, Kind::Window);
+    if (!c) return;
+    const bool wasVisible = c->visible;
+    c->visible = true;
     if (!wasVisible) {
-        ++c.activations;
-        c.onActivate();
+        ++c->activations;
+        if (c->onActivate) c->onActivate();
     }
 }
 
 void Hide(Handle window) {
-    ControlAt(window).visible = false;
+    if (scripted::Control* c = Find(window, Kind::Window)) c->visible = false;
 }
 
-ImageHandle PictureImage(Handle picture) {
-    return ControlAt(picture).kind == scripted::Kind::Picture ? picture : 0;
-}
+ImageHandle PictureImage(Handle picture) { return Find(picture, Kind::Picture) ? picture : 0; }
 
-void RepaintNow(Handle picture) { ++ControlAt(picture).repaints; }
+void RepaintNow(Handle picture) {
+    if (scripted::Control* c = Find(picture, Kind::Picture)) ++c->repaints;
+}
 
 void AwaitRepaints(Handle picture) {
-    ++ControlAt(picture).awaits;
+    scripted::Control* c = Find(picture, Kind::Picture);
+    if (!c) return;
+    ++c->awaits;
     Scene().now += Scene().msPerAwait;
 }
 
@@ -214,7 +278,10 @@ void PumpEvents() {
     for (const auto& event : due) scripted::Deliver(event);
 }
 
-void RunEventLoop() {}
+void RunEventLoop() {
+    while (!Scene().queue.empty()) PumpEvents();
+    EndProgram(1);  // nothing can happen any more: as when every window is gone
+}
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
     Scene().messages.push_back({std::string(text), std::string(title)});
@@ -223,15 +290,13 @@ void MessageBoxInfo(std::string_view text, std::string_view title) {
 void EndProgram(int status) { throw scripted::ProgramEnded{status}; }
 
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
-    auto it = Scene().controls.find(image);
-    if (it == Scene().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
-    return CopySurfaceRecord(it->second.description, size, out);
+    scripted::Control* c = Find(image, Kind::Picture);
+    return c ? CopySurfaceRecord(c->description, size, out) : 0;
 }
 
 int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
-    auto it = Scene().controls.find(image);
-    if (it == Scene().controls.end() || it->second.kind != scripted::Kind::Picture) return 0;
-    return static_cast<int32_t>(CopyBits(it->second.pixels, count, bits));
+    scripted::Control* c = Find(image, Kind::Picture);
+    return c ? static_cast<int32_t>(CopyBits(c->pixels, count, bits)) : 0;
 }
 
 uint32_t GetTickCount() { return Scene().now; }

@@ -8,10 +8,12 @@
 // platform/web/toolkit_web.js.
 //
 // Implements: the contract of platform/toolkit.h; names as the element ids
-//   of the window on the screen; RepaintNow synchronous (putImageData).
-// Leaves out: taskbarButton and minMaxButtons (a page has neither); a
-//   display scale other than 1 (the page zooms the whole window instead),
-//   and so onRescale and Place.
+//   of the window on the screen; RepaintNow synchronous (putImageData); a
+//   window that widens keeps its left edge, and the zoom allows for the
+//   reserved width.
+// Leaves out (GetCapabilities): taskbarButton and minMaxButtons (a page has
+//   neither); a display scale other than 1 (the page zooms the whole window
+//   instead), and so onRescale; a window's place on the screen.
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +36,9 @@ void fire_web_window(int handle, const char* caption, int width, int height, int
 void fire_web_control(int handle, int window, int kind, const char* name, int x, int y, int w, int h,
                       int imageWidth, int imageHeight, const char* caption);
 void fire_web_caption(int handle, const char* caption);
+void fire_web_place(int handle, int x, int y, int w, int h);
+int fire_web_measure(int handle, const char* text);
+void fire_web_reserve(int handle, int width);
 void fire_web_show(int handle, int shown);
 void fire_web_put(int handle, const unsigned char* rgba, int width, int height);
 int fire_web_next_event(int* handle);
@@ -58,6 +63,8 @@ struct Entry {
     Kind kind = kWindow;
     Handle window = 0;
     bool shown = false;
+    std::string caption;
+    Rect place{};
     std::function<void()> onActivate, onUnload, onClick;
     int width = 0, height = 0;   // pictures: the image's size
     std::vector<uint8_t> image;  // pictures: the persistent image, in the display's format
@@ -93,25 +100,28 @@ std::string Utf8(int codePoint) {
 }
 
 // The image in the canvas's RGBA: 5-6-5 words, or blue, green, red (and an
-// unused byte), each channel widened to eight bits, fully opaque.
+// unused byte), each channel widened to eight bits, fully opaque. Rows are
+// bmWidthBytes apart; for the fire's 100 pixels that is no padding at all.
 void ToRgba(const Entry& picture, uint8_t* out) {
-    const int pixels = picture.width * picture.height;
-    const uint8_t* in = picture.image.data();
     const int bits = picture.description.bmBitsPixel;
-    for (int p = 0; p < pixels; ++p, out += 4) {
-        if (bits == 16) {
-            const unsigned w = in[2 * p] | (in[2 * p + 1] << 8);
-            const unsigned r = w >> 11, g = (w >> 5) & 63, b = w & 31;
-            out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
-            out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
-            out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
-        } else {
-            const uint8_t* px = in + p * (bits / 8);
-            out[0] = px[2];
-            out[1] = px[1];
-            out[2] = px[0];
+    const auto stride = static_cast<size_t>(picture.description.bmWidthBytes);
+    for (int row = 0; row < picture.height; ++row) {
+        const uint8_t* in = picture.image.data() + static_cast<size_t>(row) * stride;
+        for (int p = 0; p < picture.width; ++p, out += 4) {
+            if (bits == 16) {
+                const unsigned w = in[2 * p] | (in[2 * p + 1] << 8);
+                const unsigned r = w >> 11, g = (w >> 5) & 63, b = w & 31;
+                out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
+                out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
+                out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+            } else {
+                const uint8_t* px = in + p * (bits / 8);
+                out[0] = px[2];
+                out[1] = px[1];
+                out[2] = px[0];
+            }
+            out[3] = 255;
         }
-        out[3] = 255;
     }
 }
 
@@ -129,9 +139,13 @@ void DispatchAll() {
 
 Handle AddControl(Handle window, Kind kind, std::string_view name, Rect place, std::string_view caption,
                   int imageWidth = 0, int imageHeight = 0) {
+    Entry* top = Find(window);
+    if (!top || top->kind != kWindow) return 0;
     auto entry = std::make_unique<Entry>();
     entry->kind = kind;
     entry->window = window;
+    entry->caption = caption;
+    entry->place = place;
     const Handle h = Registry<Entry>().Add(std::move(entry));
     const std::string text(caption), id(name);
     fire_web_control(h, window, kind, id.c_str(), place.x, place.y, place.width, place.height, imageWidth,
@@ -141,7 +155,8 @@ Handle AddControl(Handle window, Kind kind, std::string_view name, Rect place, s
 
 }  // namespace
 
-bool Start() {
+bool Start(const ProgramIdentity&) {
+    // The page names the program itself (its title and manifest).
     fire_web_setup();
     Depth() = fire_web_depth();
     SetDecimalSeparator(Utf8(fire_web_decimal()));
@@ -154,9 +169,17 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     auto entry = std::make_unique<Entry>();
     entry->onActivate = std::move(onActivate);
     entry->onUnload = std::move(onUnload);
+    entry->caption = style.caption;
+    entry->place = style.client;
     const Handle h = Registry<Entry>().Add(std::move(entry));
     fire_web_window(h, style.caption.c_str(), style.client.width, style.client.height, style.border ? 1 : 0);
     return h;
+}
+
+Capabilities GetCapabilities() {
+    Capabilities c;
+    c.names = true;
+    return c;
 }
 
 DisplayScale GetDisplayScale() { return {}; }
@@ -164,7 +187,7 @@ DisplayScale GetDisplayScale() { return {}; }
 Handle CreateButton(Handle window, std::string_view name, Rect place, std::string_view caption,
                     std::function<void()> onClick) {
     const Handle h = AddControl(window, kButton, name, place, caption);
-    Find(h)->onClick = std::move(onClick);
+    if (h) Find(h)->onClick = std::move(onClick);
     return h;
 }
 
@@ -173,30 +196,63 @@ Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string
 }
 
 Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight) {
+    if (imageWidth <= 0 || imageHeight <= 0) return 0;
     const Handle h = AddControl(window, kPicture, name, place, "", imageWidth, imageHeight);
     Entry* e = Find(h);
+    if (!e) return 0;
     // The image in the display's pixel format, black like the menu text.
     e->width = imageWidth;
     e->height = imageHeight;
-    const int bytes = (Depth() + 7) / 8;
+    const int32_t rowBytes = RowBytes(imageWidth, Depth());
     const auto pixels = static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight);
-    e->image.assign(pixels * static_cast<size_t>(bytes), 0);
+    e->image.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(imageHeight), 0);
     e->rgba.assign(pixels * 4, 0);
     e->description.bmWidth = imageWidth;
     e->description.bmHeight = imageHeight;
-    e->description.bmWidthBytes = imageWidth * bytes;
+    e->description.bmWidthBytes = rowBytes;
     e->description.bmPlanes = 1;
     e->description.bmBitsPixel = static_cast<int16_t>(Depth());
     return h;
 }
 
-// One scale for the whole run: nothing is ever placed again.
-void Place(Handle, Rect) {}
+void SetCaption(Handle handle, std::string_view caption) {
+    Entry* e = Find(handle);
+    if (!e || e->kind == kPicture) return;
+    e->caption = caption;
+    fire_web_caption(handle, e->caption.c_str());
+}
 
-void SetCaption(Handle control, std::string_view caption) {
-    if (!Find(control)) return;
-    const std::string text(caption);
-    fire_web_caption(control, text.c_str());
+std::string GetCaption(Handle handle) {
+    Entry* e = Find(handle);
+    return e && e->kind != kPicture ? e->caption : std::string();
+}
+
+void Place(Handle handle, Rect place) {
+    Entry* e = Find(handle);
+    if (!e) return;
+    if (e->kind == kWindow) {
+        e->place.width = place.width;
+        e->place.height = place.height;
+    } else {
+        e->place = place;
+    }
+    fire_web_place(handle, e->place.x, e->place.y, e->place.width, e->place.height);
+}
+
+Rect GetPlace(Handle handle) {
+    Entry* e = Find(handle);
+    return e ? e->place : Rect{};
+}
+
+int MeasureText(Handle control, std::string_view text) {
+    Entry* e = Find(control);
+    if (!e || (e->kind != kButton && e->kind != kLabel)) return 0;
+    const std::string t(text);
+    return fire_web_measure(control, t.c_str());
+}
+
+void ReserveWidth(Handle window, int width) {
+    if (Entry* e = Find(window); e && e->kind == kWindow) fire_web_reserve(window, width);
 }
 
 void Show(Handle window) {
@@ -240,7 +296,7 @@ void PumpEvents() {
     }
 }
 
-void RunEventLoop() {
+[[noreturn]] void RunEventLoop() {
     for (;;) {
         fire_web_wait_event();
         DispatchAll();

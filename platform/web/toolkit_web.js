@@ -12,10 +12,6 @@ mergeInto(LibraryManager.library, {
       kind: { button: 0, label: 1, picture: 2, window: 3 },
       event: { none: 0, click: 1, close: 2 },
       tag: ["button", "span", "canvas"],  // by kind
-      labelMargin: 4,  // what a label keeps free to its right, in window pixels
-      // The longest rate a label is fitted for when the page chooses a zoom,
-      // so that the window still fits once a run has widened it.
-      widestText: "888888.88 FPS",
       // ?zoom=N: a whole number from 1, no larger than fits the viewport;
       // anything else is ignored and the page chooses the zoom.
       askedZoom: (() => {
@@ -46,31 +42,49 @@ mergeInto(LibraryManager.library, {
     };
     // The largest whole zoom at which the window, at its widest, fits the
     // viewport (or the one asked for, if smaller), chosen again when the
-    // viewport changes.
+    // viewport changes. A window keeps its left edge as it widens (its
+    // margin gives back what it grew, so the page's centring does not move
+    // it): at its widest it reaches the reserved width's excess further
+    // right, which the zoom allows for.
     fire.fit = function (box) {
       const client = box.fireClient;
       box.style.zoom = 1;
-      let widest = client.offsetWidth;
-      for (const label of client.querySelectorAll(".fire-span")) {
-        const probe = label.cloneNode(false);
-        probe.removeAttribute("id");
-        probe.removeAttribute("aria-live");
-        probe.setAttribute("aria-hidden", "true");
-        probe.style.visibility = "hidden";
-        probe.textContent = fire.widestText;
-        client.append(probe);
-        widest = Math.max(widest, probe.offsetLeft + probe.offsetWidth + fire.labelMargin);
-        probe.remove();
-      }
+      const grown = client.offsetWidth - box.fireBaseWidth;
+      const widest = Math.max(box.fireReserved || 0, client.offsetWidth);
       const desktop = getComputedStyle(document.getElementById("fire-desktop"));
       const roomWidth = document.documentElement.clientWidth - parseFloat(desktop.paddingLeft) -
         parseFloat(desktop.paddingRight);
       const roomHeight = window.innerHeight - parseFloat(desktop.paddingTop) - parseFloat(desktop.paddingBottom);
-      const width = box.offsetWidth - client.offsetWidth + widest;
+      const width = box.offsetWidth - grown + 2 * (widest - box.fireBaseWidth);
       const fits = Math.max(1, Math.min(Math.floor(roomWidth / width), Math.floor(roomHeight / box.offsetHeight)));
       const zoom = fire.askedZoom ? Math.min(fire.askedZoom, fits) : fits;
       box.style.zoom = zoom;
       box.dataset.zoom = zoom;
+    };
+    // The width of a text in a control's font, in window pixels (at zoom 1).
+    fire.measure = function (node, text) {
+      // Laid out at zoom 1, and shown for the measure if hidden: nothing is
+      // painted before the script returns.
+      const box = node.closest(".fire-window");
+      const zoom = box.style.zoom;
+      const hidden = box.hidden;
+      box.style.zoom = 1;
+      box.hidden = false;
+      const probe = node.cloneNode(false);
+      probe.removeAttribute("id");
+      probe.removeAttribute("aria-live");
+      probe.setAttribute("aria-hidden", "true");
+      probe.style.visibility = "hidden";
+      probe.style.width = "auto";
+      probe.style.padding = "0";
+      probe.style.border = "0";
+      probe.textContent = text;
+      node.parentNode.append(probe);
+      const width = Math.ceil(probe.getBoundingClientRect().width);
+      probe.remove();
+      box.hidden = hidden;
+      box.style.zoom = zoom;
+      return width;
     };
     window.addEventListener("resize", () => {
       for (const box of document.querySelectorAll(".fire-window:not([hidden]):not(.fire-dialog)")) fire.fit(box);
@@ -110,6 +124,7 @@ mergeInto(LibraryManager.library, {
       const bar = document.createElement("div");
       bar.className = "fire-caption";
       const title = document.createElement("span");
+      title.className = "fire-title";
       title.textContent = UTF8ToString(caption);
       const close = document.createElement("button");
       close.className = "fire-close";
@@ -126,6 +141,7 @@ mergeInto(LibraryManager.library, {
     client.style.height = height + "px";
     box.append(client);
     box.fireClient = client;
+    box.fireBaseWidth = width;
     document.getElementById("fire-desktop").append(box);
     fire.nodes[handle] = box;
   },
@@ -144,7 +160,9 @@ mergeInto(LibraryManager.library, {
       node.textContent = UTF8ToString(caption);
       node.onclick = () => fire.push(handle, fire.event.click);
     } else if (kind === fire.kind.label) {
+      node.style.width = w + "px";
       node.style.height = h + "px";
+      node.style.overflow = "hidden";  // cut at its place's right edge
       node.style.lineHeight = h + "px";  // the text centred down its place
       node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
       node.setAttribute("aria-atomic", "true");
@@ -165,13 +183,44 @@ mergeInto(LibraryManager.library, {
 
   fire_web_caption: function (handle, caption) {
     const node = Module.fire.nodes[handle];
-    node.textContent = UTF8ToString(caption);
-    if (node.tagName === "SPAN") {
-      // A label takes the size of its text; a long one widens its window.
-      const client = node.parentNode;
-      const needed = node.offsetLeft + node.offsetWidth + Module.fire.labelMargin;
-      if (needed > client.offsetWidth) client.style.width = needed + "px";
+    const text = UTF8ToString(caption);
+    if (node.classList.contains("fire-window")) {
+      // A window's title: its caption bar and its name for screen readers,
+      // and its picture's, which is named for it.
+      const title = node.querySelector(".fire-title");
+      if (title) title.textContent = text;
+      node.setAttribute("aria-label", text);
+      for (const canvas of node.querySelectorAll("canvas")) canvas.setAttribute("aria-label", text);
+    } else {
+      node.textContent = text;
     }
+  },
+
+  fire_web_place: function (handle, x, y, w, h) {
+    const fire = Module.fire;
+    const node = fire.nodes[handle];
+    if (node.classList.contains("fire-window")) {
+      node.fireClient.style.width = w + "px";
+      node.fireClient.style.height = h + "px";
+      node.style.marginRight = -Math.max(0, w - node.fireBaseWidth) + "px";
+      if (!node.hidden) fire.fit(node);
+      return;
+    }
+    node.style.left = x + "px";
+    node.style.top = y + "px";
+    node.style.width = w + "px";
+    node.style.height = h + "px";
+    if (node.tagName === "SPAN") node.style.lineHeight = h + "px";
+  },
+
+  fire_web_measure: function (handle, text) {
+    return Module.fire.measure(Module.fire.nodes[handle], UTF8ToString(text));
+  },
+
+  fire_web_reserve: function (handle, width) {
+    const box = Module.fire.nodes[handle];
+    box.fireReserved = width;
+    if (!box.hidden) Module.fire.fit(box);
   },
 
   fire_web_show: function (handle, shown) {

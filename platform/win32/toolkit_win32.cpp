@@ -13,7 +13,9 @@
 //   screens (the 16-bit words converted as they are copied in); the user's
 //   decimal separator, read again when the regional settings change.
 //   RepaintNow is synchronous: the picture is painted before it returns.
-// Leaves out: names (the controls are found by their kind and text).
+//   Its window classes are named for the program (Start).
+// Leaves out (GetCapabilities): names (the controls are found by their kind
+//   and text).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -25,7 +27,6 @@
 
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
-#include "platform/label_fit.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
 
@@ -35,8 +36,6 @@ namespace {
 // The fire's surface record, beside the Windows BITMAP that it is copied from.
 using SurfaceRecord = fire::BITMAP;
 
-constexpr wchar_t kWindowClass[] = L"FireTopLevel";
-constexpr wchar_t kPictureClass[] = L"FirePicture";
 constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
 constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
 constexpr int kDesignDpi = 96;    // the scale 1 of DisplayScale
@@ -47,7 +46,7 @@ struct Entry {
     HBITMAP bitmap = nullptr;          // pictures: the persistent image
     SIZE bitmapSize{};                 // pictures: the image's own size
     std::vector<uint16_t> converted;   // pictures on 5-5-5 surfaces: the words in their layout
-    bool label = false;
+    bool text = false;                 // buttons and labels: MeasureText measures their font
     bool fixed = false;                // top-level windows that the user cannot resize
     SIZE minTrack{};                   // top-level windows: the outer size of their client area
     HWND focus = nullptr;              // top-level windows: the control that takes the focus
@@ -63,6 +62,16 @@ Entry* EntryOf(HWND hwnd) {
 }
 
 Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
+
+// The program's names from Start, and the window classes made from its name
+// ("<name>TopLevel", "<name>Picture"), so that they are the program's own.
+struct Names {
+    std::wstring program, windowClass, pictureClass;
+};
+Names& Program() {
+    static Names names{L"", L"TopLevel", L"Picture"};
+    return names;
+}
 
 std::wstring Utf16(std::string_view text) {
     if (text.empty()) return {};
@@ -83,7 +92,7 @@ std::string Utf8(const wchar_t* text) {
 
 // A failure the program cannot go on from: said in a box, then the end.
 [[noreturn]] void Fatal(const wchar_t* what) {
-    ::MessageBoxW(nullptr, what, L"Fire", MB_OK | MB_ICONERROR);
+    ::MessageBoxW(nullptr, what, Program().program.c_str(), MB_OK | MB_ICONERROR);
     ::ExitProcess(1);
 }
 
@@ -266,14 +275,14 @@ void RegisterClasses() {
                                                   ::GetSystemMetrics(SM_CXSMICON),
                                                   ::GetSystemMetrics(SM_CYSMICON), 0));
     top.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    top.lpszClassName = kWindowClass;
+    top.lpszClassName = Program().windowClass.c_str();
     if (!::RegisterClassExW(&top)) Fatal(L"The program could not register its window class.");
     WNDCLASSEXW picture{};
     picture.cbSize = sizeof picture;
     picture.lpfnWndProc = PictureProc;
     picture.hInstance = instance;
     picture.hCursor = top.hCursor;
-    picture.lpszClassName = kPictureClass;
+    picture.lpszClassName = Program().pictureClass.c_str();
     if (!::RegisterClassExW(&picture)) Fatal(L"The program could not register its picture class.");
 }
 
@@ -308,73 +317,6 @@ void SetClientSize(Entry& window, SIZE client) {
 int DpiOf(HWND control) {
     Entry* window = EntryOf(::GetAncestor(control, GA_ROOT));
     return window && window->dpi > 0 ? window->dpi : SystemDpi();
-}
-
-// Moves a window's pictures right by `by` pixels.
-void ShiftPictures(HWND window, int by) {
-    ::EnumChildWindows(
-        window,
-        [](HWND child, LPARAM shift) -> BOOL {
-            if (Entry* e = EntryOf(child); e && e->bitmap) {
-                RECT r{};
-                ::GetWindowRect(child, &r);
-                ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-                ::SetWindowPos(child, nullptr, r.left + static_cast<int>(shift), r.top, 0, 0,
-                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-            return TRUE;
-        },
-        by);
-    ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
-
-constexpr int kLabelMargin = 2;
-// When a text widens its window, the window makes room for this many more
-// digits, so that a later and faster run's rate fits too and the window
-// keeps its size from run to run.
-constexpr int kSpareDigits = 2;
-
-// A label takes the size of its text, measured with the glyphs' overhang so
-// that no letter is clipped; a text longer than its window has room for (a
-// rate in the tens of thousands) widens the window (platform/label_fit.h)
-// rather than being cut off or set in a smaller font. The window's pictures
-// keep to the middle of the wider window.
-void FitLabel(Entry& label) {
-    const int length = ::GetWindowTextLengthW(label.hwnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    ::GetWindowTextW(label.hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-
-    HDC dc = ::GetDC(label.hwnd);
-    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(label.hwnd)));
-    RECT extent{0, 0, 0, 0};
-    ::DrawTextW(dc, text.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    ABC last{};
-    if (length > 0 && ::GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
-        extent.right -= last.abcC;  // the last glyph reaches past its advance
-    SIZE digit{};
-    ::GetTextExtentPoint32W(dc, L"0", 1, &digit);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(label.hwnd, dc);
-
-    RECT mine{};
-    ::GetWindowRect(label.hwnd, &mine);
-    HWND parent = ::GetParent(label.hwnd);
-    POINT origin{mine.left, mine.top};
-    ::ScreenToClient(parent, &origin);
-    RECT client{};
-    ::GetClientRect(parent, &client);
-    const LabelFit fit =
-        FitLabelToText(origin.x, extent.right, kLabelMargin, client.right, kSpareDigits * digit.cx);
-    ::SetWindowPos(label.hwnd, nullptr, 0, 0, fit.labelWidth, mine.bottom - mine.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (fit.windowWidth > client.right) {
-        if (Entry* window = EntryOf(parent)) {
-            SetClientSize(*window, {fit.windowWidth, client.bottom});
-            ShiftPictures(parent, (fit.windowWidth - client.right) / 2);
-        }
-    }
-    ::InvalidateRect(label.hwnd, nullptr, TRUE);
 }
 
 // A control in the message font at its window's DPI.
@@ -426,12 +368,21 @@ bool DialogKey(MSG& message) {
 
 }  // namespace
 
-bool Start() {
+bool Start(const ProgramIdentity& program) {
+    Program().program = Utf16(program.name);
+    Program().windowClass = Program().program + L"TopLevel";
+    Program().pictureClass = Program().program + L"Picture";
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);  // the themed controls that the manifest asks for
     RegisterClasses();
     ReadDecimalSeparator();
     return true;
+}
+
+Capabilities GetCapabilities() {
+    Capabilities c;
+    c.taskbarButton = c.minMaxButtons = c.displayScale = c.rescale = c.windowPosition = true;
+    return c;
 }
 
 DisplayScale GetDisplayScale() { return ScaleAt(PrimaryMonitorDpi()); }
@@ -460,7 +411,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     entry->fixed = !style.resizable;
     entry->minTrack = {outer.right - outer.left, outer.bottom - outer.top};
     creating = entry.get();
-    entry->hwnd = ::CreateWindowExW(exStyle, kWindowClass, Utf16(style.caption).c_str(), ws, outer.left, outer.top,
+    entry->hwnd = ::CreateWindowExW(exStyle, Program().windowClass.c_str(), Utf16(style.caption).c_str(), ws, outer.left, outer.top,
                                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
     creating = nullptr;
@@ -473,29 +424,32 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
 
 Handle CreateButton(Handle window, std::string_view, Rect place, std::string_view caption,
                     std::function<void()> onClick) {
+    if (!WindowEntry(window)) return 0;
     auto entry = std::make_unique<Entry>();
     entry->window = window;
     entry->hwnd = CreateChild(WC_BUTTONW, window, ToRECT(place), caption, BS_DEFPUSHBUTTON | WS_TABSTOP, kButtonId);
     entry->onClick = std::move(onClick);
+    entry->text = true;
     if (Entry* top = WindowEntry(window); top && !top->focus) top->focus = entry->hwnd;
     return Register(std::move(entry));
 }
 
 Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view caption) {
+    if (!WindowEntry(window)) return 0;
     auto entry = std::make_unique<Entry>();
     entry->window = window;
     // Centred down its place: a label given its button's row shares the
     // button's baseline.
     entry->hwnd = CreateChild(WC_STATICW, window, ToRECT(place), caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
-    entry->label = true;
-    FitLabel(*entry);
+    entry->text = true;
     return Register(std::move(entry));
 }
 
 Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
+    if (!WindowEntry(window) || imageWidth <= 0 || imageHeight <= 0) return 0;
     auto entry = std::make_unique<Entry>();
     entry->window = window;
-    entry->hwnd = CreateChild(kPictureClass, window, ToRECT(place), "", 0);
+    entry->hwnd = CreateChild(Program().pictureClass.c_str(), window, ToRECT(place), "", 0);
     // A bitmap of the image's own size in the screen's format, cleared to
     // the menu-text colour; the window stretches it over its place.
     HDC screen = ::GetDC(nullptr);
@@ -522,19 +476,64 @@ void Place(Handle handle, Rect place) {
         return;
     }
     ::SetWindowPos(e->hwnd, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (e->label) FitLabel(*e);
-    ::InvalidateRect(e->hwnd, nullptr, TRUE);
+    // The parent paints around its children: what the control left is
+    // painted again, as well as the control.
+    ::RedrawWindow(::GetParent(e->hwnd), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void SetCaption(Handle control, std::string_view caption) {
+Rect GetPlace(Handle handle) {
+    Entry* e = Find(handle);
+    if (!e) return {};
+    RECT r{};
+    if (!e->window) {
+        ::GetClientRect(e->hwnd, &r);
+        POINT corner{0, 0};
+        ::ClientToScreen(e->hwnd, &corner);
+        return {corner.x, corner.y, r.right, r.bottom};
+    }
+    ::GetWindowRect(e->hwnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(e->hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// Measured with the glyphs' overhang, so that no letter is clipped.
+int MeasureText(Handle control, std::string_view text) {
     Entry* e = Find(control);
-    if (!e) return;
+    if (!e || !e->text) return 0;
+    const std::wstring wide = Utf16(text);
+    const int length = static_cast<int>(wide.size());
+    HDC dc = ::GetDC(e->hwnd);
+    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(e->hwnd)));
+    RECT extent{0, 0, 0, 0};
+    ::DrawTextW(dc, wide.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ABC last{};
+    if (length > 0 && ::GetCharABCWidthsW(dc, wide.back(), wide.back(), &last) && last.abcC < 0)
+        extent.right -= last.abcC;  // the last glyph reaches past its advance
+    ::SelectObject(dc, old);
+    ::ReleaseDC(e->hwnd, dc);
+    return extent.right;
+}
+
+// A window keeps its top left corner as it widens: nothing to plan.
+void ReserveWidth(Handle, int) {}
+
+void SetCaption(Handle handle, std::string_view caption) {
+    Entry* e = Find(handle);
+    if (!e || e->bitmap) return;
     ::SetWindowTextW(e->hwnd, Utf16(caption).c_str());
-    if (e->label) FitLabel(*e);
+}
+
+std::string GetCaption(Handle handle) {
+    Entry* e = Find(handle);
+    if (!e || e->bitmap) return {};
+    const int length = ::GetWindowTextLengthW(e->hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(e->hwnd, text.data(), length + 1);
+    return Utf8(text.c_str());
 }
 
 void Show(Handle window) {
-    Entry* e = Find(window);
+    Entry* e = WindowEntry(window);
     if (!e) return;
     const bool wasVisible = ::IsWindowVisible(e->hwnd);
     ::ShowWindow(e->hwnd, SW_SHOW);
@@ -546,7 +545,7 @@ void Show(Handle window) {
 }
 
 void Hide(Handle window) {
-    if (HWND hwnd = WindowOf(window)) ::ShowWindow(hwnd, SW_HIDE);
+    if (Entry* e = WindowEntry(window)) ::ShowWindow(e->hwnd, SW_HIDE);
 }
 
 ImageHandle PictureImage(Handle picture) {
@@ -555,7 +554,8 @@ ImageHandle PictureImage(Handle picture) {
 }
 
 void RepaintNow(Handle picture) {
-    if (HWND hwnd = WindowOf(picture)) {
+    Entry* e = Find(picture);
+    if (HWND hwnd = e && e->bitmap ? e->hwnd : nullptr) {
         ::InvalidateRect(hwnd, nullptr, FALSE);
         ::UpdateWindow(hwnd);
     }
@@ -576,11 +576,15 @@ void PumpEvents() {
 
 void RunEventLoop() {
     MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    BOOL got = 0;
+    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
         if (DialogKey(message)) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    // WM_QUIT, which only another program sends here, ends the program with
+    // its status; a queue that fails, with 1.
+    EndProgram(got == 0 ? static_cast<int>(message.wParam) : 1);
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {

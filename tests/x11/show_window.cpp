@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: show_window 16|24|32\n");
         return 2;
     }
-    if (!platform::Start()) return 1;
+    if (!platform::Start(app::kProgram)) return 1;
     std::unique_ptr<app::FireWindowBase> window;
     if (std::strcmp(argv[1], "16") == 0) window = std::make_unique<app::frmFire_16>();
     if (std::strcmp(argv[1], "24") == 0) window = std::make_unique<app::frmFire_24>();

@@ -1,0 +1,86 @@
+// The picture's pixels as the X display wants them, as pure functions of the
+// bytes: the fire writes 5-6-5 words (16 bits a pixel) or blue, green, red
+// bytes (24 and 32); a display whose channels lie otherwise (5-5-5 at depth
+// 15, 10-10-10 at depth 30, blue and red swapped) gets each pixel converted,
+// and a picture drawn at a whole factor above 1 gets each pixel repeated into
+// a factor x factor square. No Xlib here: the table test drives it directly.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::fltk {
+
+// The display's channel masks (an X visual's blue_mask, green_mask, red_mask).
+struct ChannelMasks {
+    unsigned long blue, green, red;
+};
+
+class PixelConversion {
+public:
+    // For a display of `bitsPerPixel` bits a pixel (16, 24 or 32) and those
+    // channels. Where they are the fire's own layout, or not true colour
+    // (a mask of 0), pixels are copied as they are.
+    PixelConversion(int bitsPerPixel, ChannelMasks masks) : step_(static_cast<size_t>(bitsPerPixel / 8)) {
+        if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return;
+        const bool words = bitsPerPixel == 16;
+        if (words && masks.blue == 0x1f && masks.green == 0x7e0 && masks.red == 0xf800) return;
+        if (!words && masks.blue == 0xff && masks.green == 0xff00 && masks.red == 0xff0000) return;
+        const unsigned long each[3] = {masks.blue, masks.green, masks.red};
+        // Each of the fire's channel values (5, 6 and 5 bits in a word; 8 bits
+        // otherwise) mapped onto the display's channel, rounded to the nearest.
+        const uint32_t fireTop[3] = {words ? 31u : 255u, words ? 63u : 255u, words ? 31u : 255u};
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned long mask = each[c];
+            if (mask == 0) return;  // not a true-colour visual: nothing to map onto
+            int shift = 0;
+            while (!((mask >> shift) & 1)) ++shift;
+            const unsigned long top = mask >> shift;  // the channel's largest value
+            for (uint32_t v = 0; v <= fireTop[c]; ++v)
+                channel_[c][v] = static_cast<uint32_t>(((v * top + fireTop[c] / 2) / fireTop[c]) << shift);
+        }
+        convert_ = true;
+    }
+
+    bool Converts() const { return convert_; }
+    size_t BytesPerPixel() const { return step_; }
+
+    // One fire pixel, at `in`, as the display's pixel value.
+    uint32_t operator()(const uint8_t* in) const {
+        if (step_ == 2) {  // a 5-6-5 word, blue in the low bits
+            const unsigned word = in[0] | (in[1] << 8);
+            return convert_ ? channel_[0][word & 31] | channel_[1][(word >> 5) & 63] | channel_[2][word >> 11] : word;
+        }
+        if (convert_) return channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, in, step_);
+        return pixel;
+    }
+
+private:
+    size_t step_;
+    bool convert_ = false;
+    std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red: each fire value's bits
+};
+
+// Rows of the fire's image into the display's image: `rows` rows of `width`
+// pixels, `inStride` bytes apart, each pixel converted and repeated `factor`
+// times across and down; the display's rows are `outStride` bytes apart and
+// its pixels little-endian, as the picture's images are made.
+inline void CopyPixels(const uint8_t* in, size_t inStride, size_t width, size_t rows, size_t factor,
+                       const PixelConversion& convert, uint8_t* out, size_t outStride) {
+    const size_t step = convert.BytesPerPixel();
+    for (size_t r = 0; r < rows; ++r) {
+        const uint8_t* from = in + r * inStride;
+        uint8_t* first = out + r * factor * outStride;
+        uint8_t* to = first;
+        for (size_t c = 0; c < width; ++c) {
+            const uint32_t pixel = convert(from + c * step);
+            for (size_t i = 0; i < factor; ++i, to += step) std::memcpy(to, &pixel, step);
+        }
+        for (size_t i = 1; i < factor; ++i) std::memcpy(first + i * outStride, first, width * factor * step);
+    }
+}
+
+}  // namespace platform::fltk
