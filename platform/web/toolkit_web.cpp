@@ -39,6 +39,7 @@ void fire_web_caption(int handle, const char* caption);
 void fire_web_place(int handle, int x, int y, int w, int h);
 int fire_web_measure(int handle, const char* text);
 void fire_web_reserve(int handle, int width);
+void fire_web_get_place(int handle, int* place);
 void fire_web_show(int handle, int shown);
 void fire_web_put(int handle, const unsigned char* rgba, int width, int height);
 int fire_web_next_event(int* handle);
@@ -239,9 +240,15 @@ void Place(Handle handle, Rect place) {
     fire_web_place(handle, e->place.x, e->place.y, e->place.width, e->place.height);
 }
 
+// As the page shows it: what the app set, unless something else moved it.
+// (A window's place on the screen is the page's: it reads as created.)
 Rect GetPlace(Handle handle) {
     Entry* e = Find(handle);
-    return e ? e->place : Rect{};
+    if (!e) return {};
+    int place[4] = {};
+    fire_web_get_place(handle, place);
+    if (e->kind == kWindow) return {e->place.x, e->place.y, place[2], place[3]};
+    return {place[0], place[1], place[2], place[3]};
 }
 
 int MeasureText(Handle control, std::string_view text) {

@@ -213,6 +213,14 @@ mergeInto(LibraryManager.library, {
     if (node.tagName === "SPAN") node.style.lineHeight = h + "px";
   },
 
+  fire_web_get_place: function (handle, place) {
+    const node = Module.fire.nodes[handle];
+    const styled = node.classList.contains("fire-window") ? node.fireClient : node;
+    const at = (v) => parseInt(v, 10) || 0;
+    const shown = styled === node ? [at(node.style.left), at(node.style.top)] : [0, 0];
+    HEAP32.set([shown[0], shown[1], at(styled.style.width), at(styled.style.height)], place >> 2);
+  },
+
   fire_web_measure: function (handle, text) {
     return Module.fire.measure(Module.fire.nodes[handle], UTF8ToString(text));
   },

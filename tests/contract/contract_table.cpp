@@ -1,0 +1,272 @@
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap_copy.h"
+#include "tests/contract/contract.h"
+
+namespace contract {
+namespace {
+
+using platform::Handle;
+using platform::Rect;
+
+constexpr Handle kUnknown = 100000;  // no backend makes this many handles here
+
+bool Same(Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+std::string Show(Rect r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+#define EXPECT(condition, what)                   \
+    do {                                          \
+        if (!(condition)) findings.push_back(what); \
+    } while (0)
+
+void Handles(Scene& s, Findings& findings) {
+    const Handle all[] = {s.window, s.button, s.label, s.picture, s.probe};
+    for (size_t i = 0; i < std::size(all); ++i) {
+        EXPECT(all[i] != 0, "a create gave 0");
+        for (size_t j = 0; j < i; ++j) EXPECT(all[i] != all[j], "two creates gave one handle");
+    }
+}
+
+// 0, a handle never made, and a handle of another kind: ignored, or answered
+// with 0 or nothing, by every call.
+void WrongHandles(Scene& s, Findings& findings) {
+    for (const Handle h : {Handle{0}, kUnknown}) {
+        platform::Show(h);
+        platform::Hide(h);
+        platform::SetCaption(h, "x");
+        platform::Place(h, {1, 2, 3, 4});
+        platform::ReserveWidth(h, 500);
+        platform::RepaintNow(h);
+        platform::AwaitRepaints(h);
+        EXPECT(platform::GetCaption(h).empty(), "GetCaption of " + std::to_string(h) + " is not empty");
+        EXPECT(Same(platform::GetPlace(h), {}), "GetPlace of " + std::to_string(h) + " is not empty");
+        EXPECT(platform::PictureImage(h) == 0, "PictureImage of " + std::to_string(h));
+        EXPECT(platform::MeasureText(h, "x") == 0, "MeasureText of " + std::to_string(h));
+        fire::BITMAP record{};
+        EXPECT(platform::GetObjectA(h, sizeof record, &record) == 0, "GetObjectA of " + std::to_string(h));
+        const uint8_t bytes[4] = {};
+        EXPECT(platform::SetBitmapBits(h, sizeof bytes, bytes) == 0, "SetBitmapBits of " + std::to_string(h));
+        EXPECT(platform::CreateButton(h, "Bad", {0, 0, 10, 10}, "x", [] {}) == 0, "a button in window " + std::to_string(h));
+    }
+    // Of another kind.
+    platform::Show(s.button);
+    platform::Hide(s.label);
+    platform::Show(s.picture);
+    platform::ReserveWidth(s.button, 500);
+    platform::RepaintNow(s.button);
+    platform::AwaitRepaints(s.label);
+    platform::SetCaption(s.picture, "x");
+    EXPECT(platform::GetCaption(s.picture).empty(), "a picture took a caption");
+    for (const Handle h : {s.window, s.button, s.label})
+        EXPECT(platform::PictureImage(h) == 0, "PictureImage of a window or control that is no picture");
+    fire::BITMAP record{};
+    EXPECT(platform::GetObjectA(s.label, sizeof record, &record) == 0, "GetObjectA of a label");
+    const uint8_t bytes[4] = {};
+    EXPECT(platform::SetBitmapBits(s.button, sizeof bytes, bytes) == 0, "SetBitmapBits of a button");
+    EXPECT(platform::MeasureText(s.window, "x") == 0, "MeasureText of a window");
+    EXPECT(platform::MeasureText(s.picture, "x") == 0, "MeasureText of a picture");
+    EXPECT(platform::CreateLabel(s.button, "Bad", {0, 0, 10, 10}, "x") == 0, "a label in a button");
+    EXPECT(platform::CreatePicture(s.label, "Bad", {0, 0, 10, 10}, 10, 10) == 0, "a picture in a label");
+    EXPECT(platform::CreateButton(s.picture, "Bad", {0, 0, 10, 10}, "x", [] {}) == 0, "a button in a picture");
+}
+
+// A caption changes the text it names and nothing else: a window's title
+// leaves its controls, a long text leaves the label's place and the window's
+// size (the app decides those).
+void Captions(Scene& s, Findings& findings) {
+    const Rect labelAt = platform::GetPlace(s.label), windowAt = platform::GetPlace(s.window);
+    platform::SetCaption(s.window, "Contract renamed");
+    EXPECT(platform::GetCaption(s.window) == "Contract renamed", "the window's title reads '" + platform::GetCaption(s.window) + "'");
+    EXPECT(platform::GetCaption(s.button) == "End", "the button's caption went with the window's title");
+    EXPECT(platform::MeasureText(s.label, "0") > 0, "the label is gone after the window's title changed");
+    EXPECT(platform::PictureImage(s.picture) != 0, "the picture is gone after the window's title changed");
+    platform::SetCaption(s.window, "Contract");
+    const std::string wide = "123456789.00 FPS, wider than the label's place";
+    platform::SetCaption(s.label, wide);
+    EXPECT(platform::GetCaption(s.label) == wide, "the label reads '" + platform::GetCaption(s.label) + "'");
+    EXPECT(Same(platform::GetPlace(s.label), labelAt), "a long text moved the label to " + Show(platform::GetPlace(s.label)));
+    EXPECT(Same(platform::GetPlace(s.window), windowAt), "a long text resized the window to " + Show(platform::GetPlace(s.window)));
+    const std::string unicode = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";  // "Grüße ✓"
+    platform::SetCaption(s.label, unicode);
+    EXPECT(platform::GetCaption(s.label) == unicode, "UTF-8 does not come back as set");
+    platform::SetCaption(s.label, "0");
+}
+
+// Text is measured in the control's font: more text is wider, none is 0.
+void Measure(Scene& s, Findings& findings) {
+    const int none = platform::MeasureText(s.label, "");
+    const int one = platform::MeasureText(s.label, "0");
+    const int two = platform::MeasureText(s.label, "00");
+    const int rate = platform::MeasureText(s.label, "888888.88 FPS");
+    EXPECT(none == 0, "no text measures " + std::to_string(none));
+    EXPECT(one > 0, "a digit measures " + std::to_string(one));
+    EXPECT(two > one && two <= 2 * one + 2, "two digits measure " + std::to_string(two) + ", one " + std::to_string(one));
+    EXPECT(rate > 6 * one, "a long rate measures " + std::to_string(rate));
+    EXPECT(platform::MeasureText(s.button, "Start") > 0, "a button's text measures nothing");
+}
+
+// Controls go where they are told; a window's client area takes its size.
+void Places(Scene& s, Findings& findings) {
+    const Rect labelAt = platform::GetPlace(s.label);
+    const Rect moved{labelAt.x + 3, labelAt.y + 2, labelAt.width + 7, labelAt.height};
+    platform::Place(s.label, moved);
+    EXPECT(Same(platform::GetPlace(s.label), moved), "the label is at " + Show(platform::GetPlace(s.label)) + ", not " + Show(moved));
+    platform::Place(s.label, labelAt);
+    const Rect windowAt = platform::GetPlace(s.window);
+    platform::Place(s.window, {windowAt.x, windowAt.y, windowAt.width + 24, windowAt.height + 6});
+    platform::PumpEvents();
+    const Rect grown = platform::GetPlace(s.window);
+    EXPECT(grown.width == windowAt.width + 24 && grown.height == windowAt.height + 6,
+           "the client area is " + Show(grown) + " after growing " + Show(windowAt));
+    platform::Place(s.window, windowAt);
+    platform::PumpEvents();
+    EXPECT(platform::GetPlace(s.window).width == windowAt.width, "the client area did not come back to its width");
+}
+
+// A window that widens keeps its top left corner on the screen.
+void WindowCorner(Scene& s, Findings& findings) {
+    const Rect at = platform::GetPlace(s.window);
+    platform::Place(s.window, {at.x, at.y, at.width + 40, at.height});
+    platform::PumpEvents();
+    const Rect wide = platform::GetPlace(s.window);
+    EXPECT(wide.x == at.x && wide.y == at.y, "the window moved from " + Show(at) + " to " + Show(wide));
+    platform::Place(s.window, at);
+    platform::PumpEvents();
+}
+
+// onActivate when a hidden window appears, not at a Show of a shown one.
+void Activation(Scene& s, Findings& findings) {
+    EXPECT(s.activations == 1, std::to_string(s.activations) + " activations at the first Show");
+    platform::Show(s.window);
+    EXPECT(s.activations == 1, "a Show of a shown window activated it");
+    platform::Hide(s.window);
+    platform::Show(s.window);
+    EXPECT(s.activations == 2, std::to_string(s.activations) + " activations after Hide and Show");
+}
+
+// PumpEvents returns without waiting for events, from inside a callback too:
+// the activation pumps (as the app's loop pumps inside a click).
+void Pumps(Scene& s, Findings& findings) {
+    const auto start = std::chrono::steady_clock::now();
+    platform::PumpEvents();
+    s.pumpInActivation = true;
+    platform::Hide(s.window);
+    platform::Show(s.window);
+    s.pumpInActivation = false;
+    EXPECT(s.pumpedInActivation, "the activation's pump did not run");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT(took < std::chrono::seconds(2), "the pumps waited");
+}
+
+// The image's record and its rows: bmWidthBytes is the row's pixels padded
+// to 2 bytes, and the copies go no further than the image.
+void Images(Scene& s, Findings& findings) {
+    struct Made {
+        Handle picture;
+        int width, height;
+    };
+    int depth = 0;
+    for (const Made m : {Made{s.picture, 100, 60}, Made{s.probe, 33, 25}}) {
+        const std::string which = std::to_string(m.width) + "x" + std::to_string(m.height) + " image: ";
+        const platform::ImageHandle image = platform::PictureImage(m.picture);
+        fire::BITMAP record{};
+        EXPECT(platform::GetObjectA(image, sizeof record, &record) == sizeof record, which + "GetObjectA copied less");
+        EXPECT(record.bmWidth == m.width && record.bmHeight == m.height, which + "its size is " + std::to_string(record.bmWidth) + "x" + std::to_string(record.bmHeight));
+        EXPECT(record.bmBitsPixel >= 1, which + "no depth");
+        if (depth == 0) depth = record.bmBitsPixel;
+        EXPECT(record.bmBitsPixel == depth, which + "a depth of its own");
+        EXPECT(record.bmWidthBytes == platform::RowBytes(m.width, record.bmBitsPixel),
+               which + "rows of " + std::to_string(record.bmWidthBytes) + " bytes, not " + std::to_string(platform::RowBytes(m.width, record.bmBitsPixel)));
+        const size_t size = static_cast<size_t>(record.bmWidthBytes) * static_cast<size_t>(record.bmHeight);
+        std::vector<uint8_t> bytes(size + 64, 0x5a);
+        EXPECT(platform::SetBitmapBits(image, static_cast<uint32_t>(bytes.size()), bytes.data()) == static_cast<int32_t>(size),
+               which + "SetBitmapBits copied other than the image's size");
+        EXPECT(platform::SetBitmapBits(image, 10, bytes.data()) == 10, which + "SetBitmapBits of 10 bytes");
+        EXPECT(platform::SetBitmapBits(image, 10, nullptr) == 0, which + "SetBitmapBits without bits");
+        EXPECT(platform::GetObjectA(image, 4, &record) == 4, which + "GetObjectA of 4 bytes");
+        EXPECT(platform::GetObjectA(image, -1, &record) == 0, which + "GetObjectA of -1 bytes");
+        EXPECT(platform::GetObjectA(image, sizeof record, nullptr) == 0, which + "GetObjectA without a record");
+        platform::RepaintNow(m.picture);
+        platform::AwaitRepaints(m.picture);
+    }
+}
+
+// A scale of 1 where the backend has none; a whole picture factor always.
+void Scale(Scene&, Findings& findings) {
+    const platform::DisplayScale scale = platform::GetDisplayScale();
+    EXPECT(scale.dpi > 0 && scale.pictureFactor >= 1, "no scale");
+    if (!platform::GetCapabilities().displayScale)
+        EXPECT(scale.dpi == 96 && scale.pictureFactor == 1, "a scale of " + std::to_string(scale.dpi) + " dpi");
+}
+
+// "0.00" with one separator of the user's, no grouping.
+void Numbers(Scene&, Findings& findings) {
+    const std::string one = platform::FormatNumber(1.5);
+    EXPECT(one.size() >= 4 && one.front() == '1' && one.substr(one.size() - 2) == "50", "1.5 reads '" + one + "'");
+    const std::string separator = one.size() >= 4 ? one.substr(1, one.size() - 3) : "";
+    EXPECT(!separator.empty() && separator.find_first_of("0123456789") == std::string::npos,
+           "the separator is '" + separator + "'");
+    const std::string big = platform::FormatNumber(1234567.891);
+    EXPECT(big == "1234567" + separator + "89", "1234567.891 reads '" + big + "'");
+}
+
+#undef EXPECT
+
+}  // namespace
+
+const std::vector<Case>& Table() {
+    static const std::vector<Case> table = {
+        {"every create gives a new handle", nullptr, Handles},
+        {"0, unknown and wrong-kind handles are ignored", nullptr, WrongHandles},
+        {"a caption changes its text and nothing else", nullptr, Captions},
+        {"text is measured in the control's font", nullptr, Measure},
+        {"controls and client areas take the places given", nullptr, Places},
+        {"a window keeps its corner as it widens", &platform::Capabilities::windowPosition, WindowCorner},
+        {"onActivate when a hidden window appears", nullptr, Activation},
+        {"PumpEvents returns at once, inside a callback too", nullptr, Pumps},
+        {"images: the record, the rows, the copies' bounds", nullptr, Images},
+        {"the display's scale", nullptr, Scale},
+        {"numbers in the user's format", nullptr, Numbers},
+    };
+    return table;
+}
+
+int RunTable(Scene& scene) {
+    const platform::Capabilities capabilities = platform::GetCapabilities();
+    int passed = 0, failed = 0, skipped = 0;
+    for (const Case& c : Table()) {
+        if (c.needs && !(capabilities.*c.needs)) {
+            std::printf("left out (the backend's capabilities): %s\n", c.name);
+            ++skipped;
+            continue;
+        }
+        Findings findings;
+        try {
+            c.run(scene, findings);
+        } catch (const std::exception& e) {
+            findings.push_back(std::string("threw: ") + e.what());
+        } catch (...) {
+            findings.push_back("threw");
+        }
+        if (findings.empty()) {
+            std::printf("ok: %s\n", c.name);
+            ++passed;
+        } else {
+            for (const std::string& finding : findings) std::printf("FAIL: %s: %s\n", c.name, finding.c_str());
+            ++failed;
+        }
+    }
+    std::printf("contract: %d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    std::fflush(stdout);
+    return failed;
+}
+
+}  // namespace contract

@@ -1,0 +1,63 @@
+// The platform contract's table on the web backend: the contract page
+// (tests/contract, built in the web tree) in Debian's Chromium; its lines come
+// through the console. Then the two ends: a press of End ends the program
+// from inside the pump (status 3) and from inside the event loop (4).
+//   node contract_test.mjs WEB-BUILD-DIR
+import { launch } from "./chromium.mjs";
+import { serve } from "./serve.mjs";
+
+const [webBuild] = process.argv.slice(2);
+
+async function until(what, test, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out: ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+async function open(browser, port, query) {
+  const page = await browser.newPage();
+  const lines = [];
+  page.connection.listeners.set(page.sessionId, ((listener) => (method, params) => {
+    if (method === "Runtime.consoleAPICalled" && params.type === "log")
+      lines.push(params.args.map((a) => a.value ?? "").join(" "));
+    listener(method, params);
+  })(page.connection.listeners.get(page.sessionId)));
+  await page.goto(`http://127.0.0.1:${port}/contract_web.html${query}`);
+  return { page, lines };
+}
+
+const { server, port } = await serve(webBuild, { index: "contract_web.html" });
+const browser = await launch();
+let failed = false;
+try {
+  const { page, lines } = await open(browser, port, "");
+  const summary = await until("the table's count", () => lines.find((l) => l.startsWith("contract: ")));
+  for (const line of lines) console.log(line);
+  if (!/^contract: \d+ passed, 0 failed/.test(summary) || page.errors.length) {
+    failed = true;
+    for (const e of page.errors) console.log(`FAIL: the page said: ${e}`);
+  }
+  await page.close();
+  for (const [mode, status] of [["end-in-pump", 3], ["end-in-loop", 4]]) {
+    const { page: p, lines: said } = await open(browser, port, `?mode=${mode}`);
+    await until(`${mode}: the window`, () => said.some((l) => l.includes("waiting for a press")));
+    await p.click("#End");
+    const ended = await until(`${mode}: the end`, () => p.evaluate(() => document.body.dataset.ended ?? ""), 20)
+      .catch(() => "");
+    if (ended !== String(status)) {
+      failed = true;
+      console.log(`FAIL: ${mode}: the program ended with '${ended}', not ${status}`);
+    } else {
+      console.log(`ok: ${mode}: ended with ${status}`);
+    }
+    await p.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failed ? 1 : 0);
