@@ -18,7 +18,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
@@ -37,8 +36,8 @@
 #include <vector>
 
 #include "platform/fltk/accessibility.h"
+#include "platform/fltk/desktop.h"
 #include "platform/fltk/fltk_options.h"
-#include "platform/fltk/window_icons.h"
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
@@ -47,6 +46,8 @@
 
 namespace platform {
 namespace {
+
+namespace desktop = fltk::desktop;
 
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
 constexpr int kTextSize = 11;  // pixels at 96 DPI: the desktop's small dialog text (8 points)
@@ -100,53 +101,6 @@ DisplayScale ReadDesktopScale(Display* display) {
     _exit(1);
 }
 
-// What a window manager may offer for a window, in the Motif hints that
-// window managers read: a fixed window can be moved and closed only, so it
-// gets neither a resize border nor minimise and maximise buttons.
-struct MotifHints {
-    unsigned long flags, functions, decorations;
-    long inputMode;
-    unsigned long status;
-};
-constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
-constexpr unsigned long kMotifMove = 4, kMotifClose = 32;
-constexpr unsigned long kMotifBorder = 2, kMotifTitle = 8, kMotifMenu = 16;
-
-void EndStartupNotification(Window window);
-
-// Whether a window of the program's class that the window manager manages
-// (another instance's) has its top left corner near (x, y). Without a window
-// manager there is none to ask, and nobody to place a window either.
-bool AnotherWindowAt(int x, int y) {
-    Display* display = fl_display;
-    const Window root = DefaultRootWindow(display);
-    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", True);
-    if (list == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, list, 0, 4096, False, XA_WINDOW, &type, &format, &count, &left, &data) !=
-            Success ||
-        !data)
-        return false;
-    constexpr int kNear = 48;  // a frame's border and title bar lie within this
-    bool taken = false;
-    const auto* windows = reinterpret_cast<const Window*>(data);
-    for (unsigned long i = 0; i < count && !taken; ++i) {
-        XClassHint hint{};
-        if (!XGetClassHint(display, windows[i], &hint)) continue;
-        const bool ours = hint.res_name && ProgramId() == hint.res_name;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        int atX = 0, atY = 0;
-        Window child = None;
-        if (ours && XTranslateCoordinates(display, windows[i], root, 0, 0, &atX, &atY, &child))
-            taken = atX >= x && atX <= x + kNear && atY >= y && atY <= y + kNear;
-    }
-    XFree(data);
-    return taken;
-}
 
 class TopLevel : public Fl_Window {
 public:
@@ -191,10 +145,10 @@ public:
         const bool first = !shown();
         // Another of the program's windows already where this one asks to
         // be (a second instance): the window manager places this one.
-        if (first && AnotherWindowAt(x(), y())) free_position();
+        if (first && desktop::AnotherWindowAt(ProgramId(), x(), y())) free_position();
         Fl_Window::show();
         if (first && fixed_) SetFixedHints();
-        if (first && border()) EndStartupNotification(fl_xid(this));
+        if (first && border()) desktop::EndStartupNotification(fl_xid(this));
     }
 
     // The client area's new size, its top left corner kept; a fixed window
@@ -207,17 +161,7 @@ public:
     }
 
 private:
-    // FLTK's own hints for a fixed size mark every function but resize and
-    // maximise, which some window managers (openbox among them) read as all
-    // functions; these name the allowed ones instead.
-    void SetFixedHints() {
-        Display* display = fl_display;
-        const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-        const MotifHints hints{kMotifFunctions | kMotifDecorations, kMotifMove | kMotifClose,
-                               kMotifBorder | kMotifTitle | kMotifMenu, 0, 0};
-        XChangeProperty(display, fl_xid(this), motif, motif, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&hints), 5);
-    }
+    void SetFixedHints() { desktop::SetFixedHints(fl_xid(this)); }
 
     bool fixed_;
     std::function<void()> onActivate_, onUnload_;
@@ -305,61 +249,7 @@ void UnreachableDisplay(int) {
     _exit(1);
 }
 
-// The launcher's startup notification (freedesktop's protocol): the first
-// window that a user sees carries the id the launcher gave in
-// DESKTOP_STARTUP_ID, and the "remove" message tells the launcher that the
-// program has started, so that its busy cursor ends now, not at a timeout.
-// `window` may be None (the message box, which the toolkit makes).
-void EndStartupNotification(Window window) {
-    const char* given = std::getenv("DESKTOP_STARTUP_ID");
-    if (!given || !*given) return;
-    const std::string id = given;
-    ::unsetenv("DESKTOP_STARTUP_ID");  // for this program alone, not for anything it might start
-    Display* display = fl_display;
-    const Window root = DefaultRootWindow(display);
-    if (window != None) {
-        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-        XChangeProperty(display, window, XInternAtom(display, "_NET_STARTUP_ID", False), utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(id.data()), static_cast<int>(id.size()));
-    }
-    // The message, with the id quoted, goes to the root window in pieces of
-    // 20 bytes, the first of type _BEGIN, ended by its terminating zero.
-    std::string message = "remove: ID=\"";
-    for (const char c : id) {
-        if (c == '"' || c == '\\') message += '\\';
-        message += c;
-    }
-    message += '"';
-    message += '\0';
-    const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
-    const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
-    for (size_t at = 0; at < message.size(); at += 20) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.display = display;
-        event.xclient.window = window != None ? window : root;
-        event.xclient.message_type = at == 0 ? begin : more;
-        event.xclient.format = 8;
-        message.copy(event.xclient.data.b, 20, at);
-        XSendEvent(display, root, False, PropertyChangeMask, &event);
-    }
-    XFlush(display);
-}
 
-// Every window's icon (_NET_WM_ICON), at each size the artwork comes in, so
-// that title bars and taskbars show it rather than their placeholder.
-void SetWindowIcons() {
-    std::vector<std::unique_ptr<Fl_PNG_Image>> images;
-    std::vector<const Fl_RGB_Image*> icons;
-    for (int i = 0; i < fltk::kWindowIconCount; ++i) {
-        const fltk::WindowIcon& icon = fltk::kWindowIcons[i];
-        auto image = std::make_unique<Fl_PNG_Image>(nullptr, icon.png, icon.size);
-        if (image->w() <= 0 || image->d() < 3) continue;  // a file the toolkit cannot read
-        icons.push_back(image.get());
-        images.push_back(std::move(image));
-    }
-    if (!icons.empty()) Fl_Window::default_icons(icons.data(), static_cast<int>(icons.size()));  // it keeps copies
-}
 
 // The toolkit's own messages as the program writes its own: one line, starting "fire: ".
 // A fatal one ends the program with status 1, as a display that cannot be
@@ -429,7 +319,7 @@ bool Start(const ProgramIdentity& program) {
     }
     fl_open_display(display);
     Scale() = ReadDesktopScale(display);
-    SetWindowIcons();
+    desktop::SetWindowIcons();
     fltk::accessibility::Start(ProgramId());
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     // A server that goes away mid-write must reach the I/O error handler
@@ -623,7 +513,7 @@ void PumpEvents() {
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
-    EndStartupNotification(None);  // the message box is what the user sees of the start
+    desktop::EndStartupNotification(None);  // the message box is what the user sees of the start
     fl_message_title(std::string(title).c_str());
     fl_message("%s", std::string(text).c_str());
 }

@@ -35,7 +35,9 @@ const browser = await launch();
 let failed = false;
 try {
   const { page, lines } = await open(browser, port, "");
-  const summary = await until("the table's count", () => lines.find((l) => l.startsWith("contract: ")));
+  // The count, or the page's first error (a trap ends the program without one).
+  const summary = await until("the table's count",
+    () => lines.find((l) => l.startsWith("contract: ")) ?? (page.errors.length ? "stopped" : null));
   for (const line of lines) console.log(line);
   if (!/^contract: \d+ passed, 0 failed/.test(summary) || page.errors.length) {
     failed = true;

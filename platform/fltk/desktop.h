@@ -1,0 +1,23 @@
+// The X11 desktop's side of the FLTK backend: what window managers,
+// launchers and taskbars read of the program's windows. The display must be
+// open (fl_display).
+#pragma once
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace platform::fltk::desktop {
+
+// The Motif hints of a fixed window: moved and closed only, no resize border,
+// no minimise or maximise.
+void SetFixedHints(Window window);
+// Whether another instance's window (X class instance `programId`) that the
+// window manager manages has its top left corner near (x, y).
+bool AnotherWindowAt(const std::string& programId, int x, int y);
+// The launcher's startup notification: `window` (or None, for the message
+// box) carries its id, and the launcher is told that the program has started.
+void EndStartupNotification(Window window);
+// Every window's icon, from the artwork built into the program.
+void SetWindowIcons();
+
+}  // namespace platform::fltk::desktop
