@@ -2,23 +2,20 @@
 # The Windows program's own rate under Wine on Xvfb (X depth 24, the 32-bit
 # window): three runs of three seconds, started and stopped with clicks; the
 # label's value as Windows reports it, best of the runs.
-#   wine_rate.sh FIRE-EXE WINDOW-TEXT-EXE PREFIX-DIR      prints: <fps>
+#   wine_rate.sh FIRE-EXE WINDOW-TEXT-EXE DIR      prints: <fps>
+# The Wine prefix is DIR/wineprefix, set up as the Wine tests set theirs up.
 set -euo pipefail
-exe=$1 window_text=$2
-export WINEPREFIX=$3 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+exe=$1 window_text=$2 prefix_home=$3
 # shellcheck source=../tests/lib/xserver.sh
 source "$(dirname "$0")/../tests/lib/xserver.sh"
+# shellcheck source=../tests/lib/wine_prefix.sh
+source "$(dirname "$0")/../tests/lib/wine_prefix.sh"
 fail_context="wine bench"
-cleanup() { stop_fire; wineserver -k 2>/dev/null || true; xserver_done; }
+work=$(mktemp -d)
+cleanup() { stop_fire; end_wine; xserver_done; rm -rf "$work"; }
 trap cleanup EXIT
 start_x 24
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
-  wineserver -w
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wineserver -w
-fi
-wineserver -p 60
+use_wine_prefix "$prefix_home" "$work" >&2  # its note is not the figure
 wine "$exe" >/dev/null 2>&1 &
 fire_pid=$!
 poll 90 has_window Fire || fail "no fire window"

@@ -21,3 +21,13 @@ usage() {
   echo "usage: $1" >&2
   exit 2
 }
+
+# `configure_tree [TREE] [FLAGS...]` configures a build tree, build/ unless
+# told, with the flags every script gives it, so that script/run, script/test,
+# script/icon and script/screenshot share build/ without reconfiguring it
+# for one another.
+configure_tree() {
+  local tree=build
+  if [[ $# -gt 0 && "$1" != -* ]]; then tree=$1; shift; fi
+  quiet cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIRE_WERROR=ON -DFIRE_TESTS=ON "$@"
+}

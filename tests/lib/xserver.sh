@@ -83,8 +83,45 @@ window_corner() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }'
 }
 
-# The program under test, started by the caller into fire_pid.
+# The program under test, started by the caller into fire_pid (start_fire
+# does it and waits for its window, win).
 fire_pid=""
+win=""
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# start_fire [--stderr FILE] COMMAND...: runs the program (its standard
+# error into FILE) and waits until its Fire window is on the screen.
+start_fire() {
+  local err=/dev/stderr
+  if [[ "$1" == --stderr ]]; then err=$2; shift 2; fi
+  "$@" 2>"$err" &
+  fire_pid=$!
+  poll 60 has_window Fire || fail "no fire window (the program $(running && echo runs || echo ended))"
+  win=$(window_named Fire)
+  poll 30 viewable "$win" || fail "the window was not shown"
+}
+
+# The fire window as the app lays it out at 96 dpi (app/fire_window.h): a
+# 104-pixel client with the 100 x 100 picture at its top, moved to the middle
+# by half of what a long rate widened the window, and the Start/Stop button
+# at 0,104 41 x 17 below it. FACTOR is the desktop's whole scale (2 at 192 dpi).
+# picture_crop [FACTOR]: the picture's WxH+X+Y in the window's image.
+picture_crop() {
+  local k=${1:-1} width
+  width=$(xwininfo -id "$win" | awk '/Width:/ { print $2 }')
+  echo "$((100 * k))x$((100 * k))+$(( (width - 104 * k) / 2 ))+0"
+}
+# press_button [FACTOR]: a click in the middle of the Start/Stop button.
+press_button() { local k=${1:-1}; xdotool mousemove --window "$win" $((20 * k)) $((112 * k)) click 1; }
+# fire_runs [FACTOR]: the picture changes between two looks (poll it).
+fire_runs() {
+  local crop
+  crop=$(picture_crop "${1:-1}") || return 1
+  import -window "$win" -crop "$crop" +repage "$xvfb_dir/look-a.png" 2>/dev/null || return 1
+  sleep 0.2
+  import -window "$win" -crop "$crop" +repage "$xvfb_dir/look-b.png" 2>/dev/null || return 1
+  [[ "$(compare -metric AE "$xvfb_dir/look-a.png" "$xvfb_dir/look-b.png" null: 2>&1 || true)" != 0 ]]
+}
+fire_still() { ! fire_runs "$@"; }
 running() { kill -0 "$fire_pid" 2>/dev/null; }
 not_running() { ! running; }
 stop_fire() { [[ -n "$fire_pid" ]] && kill "$fire_pid" 2>/dev/null || true; }

@@ -26,18 +26,15 @@ poll 30 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was n
 size=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [[ $size == 208x242 ]] || fail "the window is $size, not 208x242 (104 x 121 at twice the scale)"
 # The button, twice its size under the twice-sized picture.
-xdotool mousemove --window "$win" 40 224 click 1
-# The picture at the top, in the middle of a window that a long rate widened
-# (by half of what it grew; the design puts it at the left edge).
-picture_x() { echo $(( ($(xwininfo -id "$win" | awk '/Width:/ { print $2 }') - 208) / 2 )); }
-shoot() { import -window "$win" -crop "200x200+$(picture_x)+0" +repage "$1" 2>/dev/null; }
+press_button 2
+shoot() { import -window "$win" -crop "$(picture_crop 2)" +repage "$1" 2>/dev/null; }
 lit() {
   shoot "$work/picture.png" || return 1
   convert "$work/picture.png" -sample 50% txt:- | "$build/tests/x11/picture_check" 32 >"$work/check.txt"
 }
 poll 60 lit || fail "no fire in the picture: $(cat "$work/check.txt")"
-xdotool mousemove --window "$win" 40 224 click 1
-sleep 0.5
+press_button 2  # Stop
+poll 30 fire_still 2 || fail "Stop did not stop the fire"
 shoot "$work/picture.png" || fail "no screenshot"
 cp "$work/picture.png" "$shots/fire-192dpi.png"
 # Sharp: sampling every other pixel and doubling it again gives the same image.

@@ -38,15 +38,10 @@ ended_with() {
 for when in idle running; do
   fail_context="window destroyed while $when"
   start_x 24
-  "$build/fire" 2>"$work/err" &
-  fire_pid=$!
-  poll 60 has_window Fire || fail "no fire window (the program $(running && echo runs || echo ended)): $(cat "$work/err")"
-  win=$(window_named Fire)
-  poll 60 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
+  start_fire --stderr "$work/err" "$build/fire"
   if [[ $when == running ]]; then
-    xdotool mousemove --window "$win" 20 112 click 1  # Start
-    lit() { [[ $(convert "x:$win" -crop 100x100+0+0 -format '%[fx:maxima]' info: 2>/dev/null) != 0 ]]; }
-    poll 30 lit || fail "the fire did not start"
+    press_button  # Start
+    poll 30 fire_runs || fail "the fire did not start"
   fi
   "$helpers/close_window" --destroy "$win"
   ended_with 30 "the window was destroyed"

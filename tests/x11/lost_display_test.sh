@@ -6,7 +6,7 @@ set -euo pipefail
 build=$1
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool xwininfo import compare
 work=$(mktemp -d)
 cleanup() {
   [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true
@@ -15,13 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 start_x 24
-"$build/fire" 2>"$work/err" &
-fire_pid=$!
-poll 60 has_window Fire || fail "no fire window"
-sleep 0.5
-win=$(window_named Fire)
-xdotool mousemove --window "$win" 20 112 click 1  # Start: the loop is running
-sleep 0.5
+start_fire --stderr "$work/err" "$build/fire"
+press_button  # Start
+poll 30 fire_runs || fail "the fire did not start: $(cat "$work/err")"
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""  # gone: the program must notice

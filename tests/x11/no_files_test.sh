@@ -10,7 +10,7 @@ set -euo pipefail
 build=$1
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xwininfo strace
+need_tools Xvfb xdotool xwininfo import compare strace
 work=$(mktemp -d)
 home=$(mktemp -d)
 cleanup() {
@@ -22,15 +22,11 @@ trap cleanup EXIT
 start_x 24
 touch "$work/start"
 sleep 1  # file times are to the second on some file systems
-HOME=$home XDG_CONFIG_HOME=$home/.config strace -f -qq -e trace=%file -o "$work/trace" "$build/fire" &
-fire_pid=$!
-poll 60 has_window Fire || fail "no fire window"
-win=$(window_named Fire)
-poll 30 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
-xdotool mousemove --window "$win" 20 112 click 1
-sleep 0.5
-xdotool key --window "$win" space
-sleep 0.5
+HOME=$home XDG_CONFIG_HOME=$home/.config start_fire strace -f -qq -e trace=%file -o "$work/trace" "$build/fire"
+press_button  # Start, with the mouse
+poll 30 fire_runs || fail "the fire did not start"
+xdotool key --window "$win" space  # Stop, with the keyboard (the focus box is drawn)
+poll 30 fire_still || fail "Space did not stop the fire"
 xdotool key --window "$win" ctrl+q 2>/dev/null || true  # the window may be gone before the release is sent
 finish 10
 written=$(find "$home" -mindepth 1; find /etc /tmp -xdev -newer "$work/start" -path '*fltk*' 2>/dev/null || true)

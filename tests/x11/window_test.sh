@@ -77,11 +77,11 @@ label_reads_rate() {
 }
 fire_shown() {
   import -window "$win" "$work/shot.png" 2>/dev/null || return 1
-  convert "$work/shot.png" -crop 100x100+0+0 +repage txt:- | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
+  convert "$work/shot.png" -crop "$(picture_crop)" +repage txt:- | "$helpers/picture_check" "$format" >"$work/check.txt" 2>&1
 }
-shoot_picture() { import -window "$win" -crop 100x100+0+0 "$1" 2>/dev/null; }
+shoot_picture() { import -window "$win" -crop "$(picture_crop)" "$1" 2>/dev/null; }
 
-click_button() { xdotool mousemove --window "$win" 20 112 click 1; }
+click_button() { press_button; }
 
 start_stop_and_read_rate
 cp "$work/shot.png" "$shots/fire-$format-depth$depth-$shm.png"
