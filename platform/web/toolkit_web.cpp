@@ -101,29 +101,37 @@ std::string Utf8(int codePoint) {
 }
 
 // The image in the canvas's RGBA: 5-6-5 words, or blue, green, red (and an
-// unused byte), each channel widened to eight bits, fully opaque. Rows are
-// bmWidthBytes apart; for the fire's 100 pixels that is no padding at all.
+// unused byte), each channel widened to eight bits, fully opaque.
+void PixelsToRgba(const uint8_t* in, int pixels, int bits, uint8_t* out) {
+    for (int p = 0; p < pixels; ++p, out += 4) {
+        if (bits == 16) {
+            const unsigned w = in[2 * p] | (in[2 * p + 1] << 8);
+            const unsigned r = w >> 11, g = (w >> 5) & 63, b = w & 31;
+            out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
+            out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
+            out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+        } else {
+            const uint8_t* px = in + p * (bits / 8);
+            out[0] = px[2];
+            out[1] = px[1];
+            out[2] = px[0];
+        }
+        out[3] = 255;
+    }
+}
+
+// Rows are bmWidthBytes apart: for the fire's 100 pixels that is no padding,
+// and the image goes in one pass; padded rows go one by one.
 void ToRgba(const Entry& picture, uint8_t* out) {
     const int bits = picture.description.bmBitsPixel;
     const auto stride = static_cast<size_t>(picture.description.bmWidthBytes);
-    for (int row = 0; row < picture.height; ++row) {
-        const uint8_t* in = picture.image.data() + static_cast<size_t>(row) * stride;
-        for (int p = 0; p < picture.width; ++p, out += 4) {
-            if (bits == 16) {
-                const unsigned w = in[2 * p] | (in[2 * p + 1] << 8);
-                const unsigned r = w >> 11, g = (w >> 5) & 63, b = w & 31;
-                out[0] = static_cast<uint8_t>(r << 3 | r >> 2);
-                out[1] = static_cast<uint8_t>(g << 2 | g >> 4);
-                out[2] = static_cast<uint8_t>(b << 3 | b >> 2);
-            } else {
-                const uint8_t* px = in + p * (bits / 8);
-                out[0] = px[2];
-                out[1] = px[1];
-                out[2] = px[0];
-            }
-            out[3] = 255;
-        }
+    if (stride == static_cast<size_t>(picture.width * (bits / 8))) {
+        PixelsToRgba(picture.image.data(), picture.width * picture.height, bits, out);
+        return;
     }
+    for (int row = 0; row < picture.height; ++row)
+        PixelsToRgba(picture.image.data() + static_cast<size_t>(row) * stride, picture.width, bits,
+                     out + static_cast<size_t>(row) * static_cast<size_t>(picture.width) * 4);
 }
 
 void Dispatch(int event, Handle handle) {

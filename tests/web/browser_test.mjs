@@ -136,6 +136,13 @@ async function runCase(browser, ports, c) {
       if (live !== "polite") fail(`the rate's label is no polite live region (aria-live ${live})`);
     }
     const putsBefore = await page.evaluate(() => window.firePuts);
+    // Where the button and the picture stand on the page, to compare after the run.
+    const places = () => page.evaluate(() => {
+      const at = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.width]; };
+      const client = document.querySelector(".fire-window:not([hidden]) .fire-client").getBoundingClientRect();
+      return { button: at("Command1"), picture: at("Picture1"), client: [client.left, client.width] };
+    });
+    const before = await places();
     const started = Date.now();
     await page.click("#Command1");
     await until("Stop on the button", async () => (await text("Command1")) === "Stop");
@@ -149,6 +156,15 @@ async function runCase(browser, ports, c) {
       return rate.test(l ?? "") && l;
     });
     if ((await text("Command1")) !== "Start") fail("Start is not back on the button");
+    // A rate that widened the window moved neither the button (under the
+    // pointer) nor the picture off the middle.
+    const after = await places();
+    if (after.button.some((v, i) => Math.abs(v - before.button[i]) > 0.5))
+      fail(`the button moved from ${before.button} to ${after.button}`);
+    const margins = (p) => (p.client[0] + p.client[1] - p.picture[0] - p.picture[2]) - (p.picture[0] - p.client[0]);
+    const zoom = (await windowFit(page)).zoom;  // one window pixel of rounding in the halving
+    if (Math.abs(margins(after) - margins(before)) > zoom + 0.5)
+      fail(`the picture is off the middle: right less left margin ${margins(before)} before the run, ${margins(after)} after`);
     // Every frame reached the canvas: frames put / rate is the run's length
     // as the program measured it, within the time between the clicks.
     const puts = (await page.evaluate(() => window.firePuts)) - putsBefore;
