@@ -173,7 +173,8 @@ private:
     void FitLabel() {
         const Places design = PlacesFor(layout_);
         const int margin = layout_.Scaled(kLabelMargin);
-        const int spare = platform::MeasureText(Label1, kSpareText);
+        // What two more digits add to the text (a control's own padding cancels out).
+        const int spare = platform::MeasureText(Label1, labelText_ + kSpareText) - platform::MeasureText(Label1, labelText_);
         const LabelFit fit = FitLabelToText(places_.label.x, platform::MeasureText(Label1, labelText_), margin,
                                             places_.client.width, spare);
         if (fit.windowWidth != places_.client.width) {

@@ -446,13 +446,17 @@ Rect GetPlace(Handle handle) {
     return {e->widget->x(), e->widget->y(), e->widget->w(), e->widget->h()};
 }
 
+// What the control needs to draw the text whole: FLTK draws a left-aligned
+// label 3 pixels in from either side of its box.
+constexpr int kLabelInsets = 2 * 3;
+
 int MeasureText(Handle control, std::string_view text) {
     Entry* e = Find(control);
     if (!e || !e->text) return 0;
     fl_font(e->widget->labelfont(), e->widget->labelsize());
     int w = 0, h = 0;
     fl_measure(std::string(text).c_str(), w, h, 0);
-    return w;
+    return w > 0 && !e->onClick ? w + kLabelInsets : w;
 }
 
 // The window manager keeps a window where it stands as it widens: nothing to plan.

@@ -109,7 +109,7 @@ void Measure(Scene& s, Findings& findings) {
     EXPECT(none == 0, "no text measures " + std::to_string(none));
     EXPECT(one > 0, "a digit measures " + std::to_string(one));
     EXPECT(two > one && two <= 2 * one + 2, "two digits measure " + std::to_string(two) + ", one " + std::to_string(one));
-    EXPECT(rate > 6 * one, "a long rate measures " + std::to_string(rate));
+    EXPECT(rate > 3 * one, "a long rate measures " + std::to_string(rate));
     EXPECT(platform::MeasureText(s.button, "Start") > 0, "a button's text measures nothing");
 }
 
