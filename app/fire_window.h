@@ -185,10 +185,10 @@ private:
         }
         places_.label.width = fit.labelWidth;
         platform::Place(Label1, places_.label);
-        // The widest the window may become, for a backend that fits windows
-        // to a screen.
+        // The widest the window may become, the same from run to run, for a
+        // backend that fits windows to a screen.
         const LabelFit widest = FitLabelToText(places_.label.x, platform::MeasureText(Label1, kWidestRate), margin,
-                                               places_.client.width, spare);
+                                               design.client.width, spare);
         platform::ReserveWidth(Window, widest.windowWidth);
     }
 

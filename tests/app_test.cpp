@@ -235,8 +235,8 @@ TEST(RateLabel, ALongRateWidensTheWindowOnceAndKeepsThePictureCentred) {
         const auto measured = [&](const std::string& text) { return platform::MeasureText(window->Label1, text); };
         const int margin = (4 * c.scale.dpi + 48) / 96;
         const int spare = measured("00");
-        EXPECT_EQ(scripted::Get(window->Window).reservedWidth,
-                  c.label.x + measured("888888.88 FPS") + margin + spare);
+        const int reserved = c.label.x + measured("888888.88 FPS") + margin + spare;
+        EXPECT_EQ(scripted::Get(window->Window).reservedWidth, reserved);
 
         run(1000, 1, 0);  // 1000.00 FPS: too wide for every scale's window
         const platform::Rect widened = scripted::Get(window->Window).place;
@@ -259,6 +259,7 @@ TEST(RateLabel, ALongRateWidensTheWindowOnceAndKeepsThePictureCentred) {
         run(4, 2, 0);  // 500.00 FPS: shorter; the window never narrows
         EXPECT_EQ(scripted::Get(window->Window).place.width, widened.width);
         EXPECT_EQ(scripted::Get(window->Label1).place.width, measured("500.00 FPS") + margin);
+        EXPECT_EQ(scripted::Get(window->Window).reservedWidth, reserved) << "the reserve holds from run to run";
     }
 }
 

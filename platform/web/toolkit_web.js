@@ -42,24 +42,28 @@ mergeInto(LibraryManager.library, {
     };
     // The largest whole zoom at which the window, at its widest, fits the
     // viewport (or the one asked for, if smaller), chosen again when the
-    // viewport changes. A window keeps its left edge as it widens (its
-    // margin gives back what it grew, so the page's centring does not move
-    // it): at its widest it reaches the reserved width's excess further
-    // right, which the zoom allows for.
+    // viewport changes. A window takes its widest width on the page from the
+    // start (its right margin holds what it has not yet grown), so that the
+    // page's centring never moves it as it widens.
     fire.fit = function (box) {
       const client = box.fireClient;
       box.style.zoom = 1;
-      const grown = client.offsetWidth - box.fireBaseWidth;
+      fire.reserve(box);
       const widest = Math.max(box.fireReserved || 0, client.offsetWidth);
       const desktop = getComputedStyle(document.getElementById("fire-desktop"));
       const roomWidth = document.documentElement.clientWidth - parseFloat(desktop.paddingLeft) -
         parseFloat(desktop.paddingRight);
       const roomHeight = window.innerHeight - parseFloat(desktop.paddingTop) - parseFloat(desktop.paddingBottom);
-      const width = box.offsetWidth - grown + 2 * (widest - box.fireBaseWidth);
+      const width = box.offsetWidth - client.offsetWidth + widest;
       const fits = Math.max(1, Math.min(Math.floor(roomWidth / width), Math.floor(roomHeight / box.offsetHeight)));
       const zoom = fire.askedZoom ? Math.min(fire.askedZoom, fits) : fits;
       box.style.zoom = zoom;
       box.dataset.zoom = zoom;
+    };
+    // The room a window keeps beside it for the width it may still grow by.
+    fire.reserve = function (box) {
+      const grow = Math.max(0, (box.fireReserved || 0) - parseInt(box.fireClient.style.width, 10));
+      box.style.marginRight = grow + "px";
     };
     // The width of a text in a control's font, in window pixels (at zoom 1).
     fire.measure = function (node, text) {
@@ -141,7 +145,6 @@ mergeInto(LibraryManager.library, {
     client.style.height = height + "px";
     box.append(client);
     box.fireClient = client;
-    box.fireBaseWidth = width;
     document.getElementById("fire-desktop").append(box);
     fire.nodes[handle] = box;
   },
@@ -202,8 +205,7 @@ mergeInto(LibraryManager.library, {
     if (node.classList.contains("fire-window")) {
       node.fireClient.style.width = w + "px";
       node.fireClient.style.height = h + "px";
-      node.style.marginRight = -Math.max(0, w - node.fireBaseWidth) + "px";
-      if (!node.hidden) fire.fit(node);
+      fire.reserve(node);
       return;
     }
     node.style.left = x + "px";
