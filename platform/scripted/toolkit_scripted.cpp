@@ -1,6 +1,7 @@
 // The scripted backend: the platform layer for tests, everything in memory,
-// nothing on a screen. The model for a new backend: each function of
-// platform/toolkit.h, in its order, doing what the contract there asks.
+// nothing on a screen; each function of platform/toolkit.h, in its order,
+// doing what the contract there asks. (A new backend starts from
+// platform/template/.)
 //
 // Implements: windows, buttons, labels and pictures as records the test can
 //   read (scripted.h); activation when a hidden window is shown; images of the
