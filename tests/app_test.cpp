@@ -73,13 +73,26 @@ bool Same(platform::Rect a, platform::Rect b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// The program started on a display of this scale, with the window it opened.
+template <class Format>
+struct ScaledWindow {
+    std::unique_ptr<app::frmFire_Startup> startup;
+    app::FireWindow<Format>* window = nullptr;
+};
+template <class Format>
+ScaledWindow<Format> OpenAt(platform::DisplayScale scale) {
+    scripted::Reset(Format::kBitsPerPixel, scale);
+    ScaledWindow<Format> opened{std::make_unique<app::frmFire_Startup>()};
+    opened.startup->Form_Load();
+    opened.window = dynamic_cast<app::FireWindow<Format>*>(opened.startup->FireWindowOpened());
+    return opened;
+}
+
 TEST(Layout, ScalesTheFireWindowForTheDisplay) {
     for (const LayoutCase& c : kLayoutCases) {
         SCOPED_TRACE(c.scale.dpi);
-        scripted::Reset(32, c.scale);
-        app::frmFire_Startup startup;
-        startup.Form_Load();
-        auto* window = dynamic_cast<app::FireWindow<fire::Format32>*>(startup.FireWindowOpened());
+        const auto opened = OpenAt<fire::Format32>(c.scale);
+        auto* window = opened.window;
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(Same(scripted::Get(window->Window).place, c.client));
         EXPECT_TRUE(Same(scripted::Get(window->Picture1).place, c.picture));
@@ -88,8 +101,8 @@ TEST(Layout, ScalesTheFireWindowForTheDisplay) {
         // The images keep their own size: the fire is 100 x 100 at any scale.
         EXPECT_EQ(scripted::Get(window->Picture1).description.bmWidth, fire::kSide);
         EXPECT_EQ(scripted::Get(window->Picture1).pixels.size(), size_t{fire::kSide} * fire::kSide * 4);
-        EXPECT_EQ(scripted::Get(startup.Picture1).place.width, c.probeWidth);
-        EXPECT_EQ(scripted::Get(startup.Picture1).description.bmWidth, 33);
+        EXPECT_EQ(scripted::Get(opened.startup->Picture1).place.width, c.probeWidth);
+        EXPECT_EQ(scripted::Get(opened.startup->Picture1).description.bmWidth, 33);
     }
 }
 
@@ -99,10 +112,8 @@ TEST(Layout, LaysTheWindowOutAgainOnAnotherScale) {
     for (const LayoutCase& from : kLayoutCases) {
         for (const LayoutCase& to : kLayoutCases) {
             SCOPED_TRACE(std::to_string(from.scale.dpi) + " to " + std::to_string(to.scale.dpi));
-            scripted::Reset(16, from.scale);
-            app::frmFire_Startup startup;
-            startup.Form_Load();
-            auto* window = dynamic_cast<app::FireWindow<fire::Format16>*>(startup.FireWindowOpened());
+            const auto opened = OpenAt<fire::Format16>(from.scale);
+            auto* window = opened.window;
             ASSERT_NE(window, nullptr);
             scripted::Rescale(window->Window, to.scale);
             const platform::Rect client = scripted::Get(window->Window).place;
@@ -118,10 +129,8 @@ TEST(Layout, LaysTheWindowOutAgainOnAnotherScale) {
 }
 
 TEST(Layout, NamesTheControlsForTheBackends) {
-    scripted::Reset(16);
-    app::frmFire_Startup startup;
-    startup.Form_Load();
-    auto* window = dynamic_cast<app::FireWindow<fire::Format16>*>(startup.FireWindowOpened());
+    const auto opened = OpenAt<fire::Format16>({});
+    auto* window = opened.window;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(scripted::Get(window->Picture1).name, "Picture1");
     EXPECT_EQ(scripted::Get(window->Command1).name, "Command1");
@@ -215,10 +224,8 @@ TYPED_TEST(FireWindowTest, ARunShowsTheRateOfItsOwnFramesAndTime) {
 TEST(RateLabel, ALongRateWidensTheWindowOnceAndKeepsThePictureCentred) {
     for (const LayoutCase& c : kLayoutCases) {
         SCOPED_TRACE(c.scale.dpi);
-        scripted::Reset(32, c.scale);
-        app::frmFire_Startup startup;
-        startup.Form_Load();
-        auto* window = dynamic_cast<app::FireWindow<fire::Format32>*>(startup.FireWindowOpened());
+        const auto opened = OpenAt<fire::Format32>(c.scale);
+        auto* window = opened.window;
         ASSERT_NE(window, nullptr);
         const auto margins = [&] {
             const platform::Rect client = scripted::Get(window->Window).place;
@@ -266,10 +273,8 @@ TEST(RateLabel, ALongRateWidensTheWindowOnceAndKeepsThePictureCentred) {
 // Moved to another scale after a run widened it, the window is laid out for
 // the new scale and its label fitted again there.
 TEST(RateLabel, IsFittedAgainOnAnotherScale) {
-    scripted::Reset(16, kLayoutCases[0].scale);
-    app::frmFire_Startup startup;
-    startup.Form_Load();
-    auto* window = dynamic_cast<app::FireWindow<fire::Format16>*>(startup.FireWindowOpened());
+    const auto opened = OpenAt<fire::Format16>(kLayoutCases[0].scale);
+    auto* window = opened.window;
     ASSERT_NE(window, nullptr);
     scripted::SetClock(1000, 1);
     scripted::QueueClick(window->Command1, 1000);
