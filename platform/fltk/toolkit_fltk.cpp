@@ -37,6 +37,7 @@
 
 #include "platform/fltk/accessibility.h"
 #include "platform/fltk/desktop.h"
+#include "platform/fltk/desktop_scale.h"
 #include "platform/fltk/fltk_options.h"
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
@@ -48,10 +49,10 @@ namespace platform {
 namespace {
 
 namespace desktop = fltk::desktop;
+using fltk::kBaseDpi;
 
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
 constexpr int kTextSize = 11;  // pixels at 96 DPI: the desktop's small dialog text (8 points)
-constexpr int kBaseDpi = 96;   // the scale 1 of DisplayScale
 
 DisplayScale& Scale() {
     static DisplayScale scale;
@@ -71,28 +72,25 @@ const char* Id() { return ProgramId().c_str(); }
 // A length at 96 DPI on this display, rounded to the nearest pixel.
 int Scaled(int v) { return (v * Scale().dpi + kBaseDpi / 2) / kBaseDpi; }
 
-// The scale the desktop sets: Xft.dpi in the resource database (what GNOME,
-// KDE and xrdb set on X11 and XWayland); without it, GDK_SCALE as a whole
-// factor; else 96 DPI. Pictures grow by a whole factor only: 2 from 192 DPI.
+// The scale the desktop sets (platform/fltk/desktop_scale.h): Xft.dpi in the
+// resource database (what GNOME, KDE and xrdb set on X11 and XWayland), else
+// GDK_SCALE.
 DisplayScale ReadDesktopScale(Display* display) {
-    int dpi = 0;
+    std::string xftDpi;
+    bool found = false;
     if (const char* resources = XResourceManagerString(display)) {
         XrmInitialize();
         if (XrmDatabase database = XrmGetStringDatabase(resources)) {
             char* type = nullptr;
             XrmValue value{};
-            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
-                dpi = static_cast<int>(std::strtod(value.addr, nullptr) + 0.5);
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+                xftDpi = value.addr;
+                found = true;
+            }
             XrmDestroyDatabase(database);
         }
     }
-    if (dpi <= 0)
-        if (const char* gdk = std::getenv("GDK_SCALE")) {
-            const long factor = std::strtol(gdk, nullptr, 10);
-            if (factor >= 1 && factor <= 8) dpi = static_cast<int>(factor) * kBaseDpi;
-        }
-    if (dpi < kBaseDpi / 2 || dpi > kBaseDpi * 8) dpi = kBaseDpi;  // nothing, or nothing a screen has
-    return {dpi, std::max(1, dpi / kBaseDpi)};
+    return fltk::DesktopScale(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
 }
 
 [[noreturn]] void WindowDestroyed() {
