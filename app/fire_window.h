@@ -173,10 +173,10 @@ private:
     void FitLabel() {
         const Places design = PlacesFor(layout_);
         const int margin = layout_.Scaled(kLabelMargin);
+        const int text = platform::MeasureText(Label1, labelText_);
         // What two more digits add to the text (a control's own padding cancels out).
-        const int spare = platform::MeasureText(Label1, labelText_ + kSpareText) - platform::MeasureText(Label1, labelText_);
-        const LabelFit fit = FitLabelToText(places_.label.x, platform::MeasureText(Label1, labelText_), margin,
-                                            places_.client.width, spare);
+        const int spare = platform::MeasureText(Label1, labelText_ + kSpareText) - text;
+        const LabelFit fit = FitLabelToText(places_.label.x, text, margin, places_.client.width, spare);
         if (fit.windowWidth != places_.client.width) {
             places_.client.width = fit.windowWidth;
             places_.picture.x = design.picture.x + (fit.windowWidth - design.client.width) / 2;

@@ -21,7 +21,7 @@ fire_pid=$!
 poll 90 has_window Fire || fail "no fire window"
 win=$(window_named Fire)
 label() { wine "$window_text" Fire 2>/dev/null | tr -d '\r' | sed -n 's/^Static: \([0-9.]*\) FPS$/\1/p'; }
-poll 60 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
+poll 60 viewable "$win" || fail "the window was not shown"
 sleep 1  # let Wine finish drawing the window before the first click
 best=0
 for run in 1 2 3; do

@@ -27,6 +27,9 @@
 //   nothing is destroyed before then. A handle that is 0, unknown, or not of
 //   the kind a call wants is ignored (or answered with 0 or an empty value),
 //   never a crash and never an exception, on every backend.
+// - Names. A control's `name` is its identifier in the app, unique in its
+//   window; backends that show controls to other programs or to the page use
+//   it as such (the page's element ids, Capabilities.names); others ignore it.
 // - Places are in the display's pixels, as the app laid them out: a backend
 //   puts windows and controls where it is told and adds no layout of its own;
 //   it measures text for the app (MeasureText), which decides every size.

@@ -22,18 +22,15 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xft/Xft.h>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/fltk/accessibility.h"
 #include "platform/fltk/desktop.h"
@@ -59,11 +56,7 @@ DisplayScale& Scale() {
     return scale;
 }
 
-// The program's names, as Start was given them.
-std::string& ProgramName() {
-    static std::string name;
-    return name;
-}
+// The program's id, as Start was given it: its X class and message prefix.
 std::string& ProgramId() {
     static std::string id;
     return id;
@@ -98,7 +91,6 @@ DisplayScale ReadDesktopScale(Display* display) {
     std::fflush(nullptr);
     _exit(1);
 }
-
 
 class TopLevel : public Fl_Window {
 public:
@@ -182,7 +174,7 @@ public:
 struct Entry {
     Fl_Widget* widget = nullptr;
     fltk::X11Picture* picture = nullptr;
-    bool text = false;  // buttons and labels: MeasureText measures their font
+    bool label = false;
     std::function<void()> onClick;
     fltk::accessibility::Object accessible = nullptr;  // what a screen reader sees of it
     fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
@@ -247,9 +239,7 @@ void UnreachableDisplay(int) {
     _exit(1);
 }
 
-
-
-// The toolkit's own messages as the program writes its own: one line, starting "fire: ".
+// The toolkit's own messages as the program writes its own: one line, starting with its id.
 // A fatal one ends the program with status 1, as a display that cannot be
 // used does.
 void ToolkitMessage(const char* format, va_list arguments) {
@@ -283,7 +273,6 @@ void PrepareToolkit() {
 }  // namespace
 
 bool Start(const ProgramIdentity& program) {
-    ProgramName() = program.name;
     ProgramId() = program.id;
     PrepareToolkit();
     // The message is made before the connection is tried, so that the alarm's
@@ -376,7 +365,6 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
     entry->onClick = std::move(onClick);
     button->callback([](Fl_Widget*, void* data) { static_cast<Entry*>(data)->onClick(); }, entry.get());
     entry->widget = button;
-    entry->text = true;
     entry->accessible = fltk::accessibility::AddButton(AccessibleOf(window), std::string(caption),
                                                        [e = entry.get()] { e->onClick(); });
     if (Entry* top = Find(window); top && !top->focus) top->focus = entry->accessible;
@@ -392,7 +380,7 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
     box->labelsize(Scaled(kTextSize));
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     entry->widget = box;
-    entry->text = true;
+    entry->label = true;
     entry->accessible = fltk::accessibility::AddLabel(AccessibleOf(window), std::string(caption));
     return Register(std::move(entry));
 }
@@ -450,11 +438,11 @@ constexpr int kLabelInsets = 2 * 3;
 
 int MeasureText(Handle control, std::string_view text) {
     Entry* e = Find(control);
-    if (!e || !e->text) return 0;
+    if (!e || !(e->label || e->onClick)) return 0;  // a label or a button
     fl_font(e->widget->labelfont(), e->widget->labelsize());
     int w = 0, h = 0;
     fl_measure(std::string(text).c_str(), w, h, 0);
-    return w > 0 && !e->onClick ? w + kLabelInsets : w;
+    return w > 0 && e->label ? w + kLabelInsets : w;
 }
 
 // The window manager keeps a window where it stands as it widens: nothing to plan.

@@ -105,9 +105,6 @@ void X11Picture::AwaitCompletions() {
     }
 }
 
-
-
-
 size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
     if (!bits || !Ready()) return 0;
     XImage* image = images_[static_cast<size_t>(back_)].image;

@@ -22,7 +22,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "fire/surface.h"
 #include "platform/fltk/pixel_copy.h"

@@ -46,8 +46,6 @@ struct MessageShown {
 void Reset(int bitsPerPixel, DisplayScale scale = {});
 // The record of a window or control; throws std::logic_error for no such handle.
 const Control& Get(Handle control);
-// The id the app gave Start.
-const std::string& ProgramId();
 std::vector<Handle> Windows();  // in the order created
 const std::vector<MessageShown>& Messages();
 

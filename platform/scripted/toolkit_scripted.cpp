@@ -44,7 +44,6 @@ struct State {
     uint32_t msPerAwait = 0;
     int pumps = 0;
     DisplayScale scale;
-    std::string program;  // the id the app started with
 };
 
 State& Scene() {
@@ -134,7 +133,6 @@ void Rescale(Handle window, DisplayScale scale) {
 void SetImageBitsPerPixel(ImageHandle image, int bitsPerPixel) {
     ControlAt(image).description.bmBitsPixel = static_cast<int16_t>(bitsPerPixel);
 }
-const std::string& ProgramId() { return Scene().program; }
 
 }  // namespace scripted
 
@@ -143,10 +141,7 @@ using scripted::FindText;
 using scripted::Kind;
 using scripted::Scene;
 
-bool Start(const ProgramIdentity& program) {
-    Scene().program = std::string(program.id);
-    return true;
-}
+bool Start(const ProgramIdentity&) { return true; }
 
 Capabilities GetCapabilities() {
     Capabilities c;

@@ -165,7 +165,6 @@ mergeInto(LibraryManager.library, {
     } else if (kind === fire.kind.label) {
       node.style.width = w + "px";
       node.style.height = h + "px";
-      node.style.overflow = "hidden";  // cut at its place's right edge
       node.style.lineHeight = h + "px";  // the text centred down its place
       node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
       node.setAttribute("aria-atomic", "true");

@@ -46,7 +46,6 @@ struct Entry {
     HBITMAP bitmap = nullptr;          // pictures: the persistent image
     SIZE bitmapSize{};                 // pictures: the image's own size
     std::vector<uint16_t> converted;   // pictures on 5-5-5 surfaces: the words in their layout
-    bool text = false;                 // buttons and labels: MeasureText measures their font
     bool fixed = false;                // top-level windows that the user cannot resize
     SIZE minTrack{};                   // top-level windows: the outer size of their client area
     HWND focus = nullptr;              // top-level windows: the control that takes the focus
@@ -429,7 +428,6 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
     entry->window = window;
     entry->hwnd = CreateChild(WC_BUTTONW, window, ToRECT(place), caption, BS_DEFPUSHBUTTON | WS_TABSTOP, kButtonId);
     entry->onClick = std::move(onClick);
-    entry->text = true;
     if (Entry* top = WindowEntry(window); top && !top->focus) top->focus = entry->hwnd;
     return Register(std::move(entry));
 }
@@ -441,7 +439,6 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
     // Centred down its place: a label given its button's row shares the
     // button's baseline.
     entry->hwnd = CreateChild(WC_STATICW, window, ToRECT(place), caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
-    entry->text = true;
     return Register(std::move(entry));
 }
 
@@ -499,7 +496,7 @@ Rect GetPlace(Handle handle) {
 // Measured with the glyphs' overhang, so that no letter is clipped.
 int MeasureText(Handle control, std::string_view text) {
     Entry* e = Find(control);
-    if (!e || !e->text) return 0;
+    if (!e || !e->window || e->bitmap) return 0;  // a button or a label: a control that is no picture
     const std::wstring wide = Utf16(text);
     const int length = static_cast<int>(wide.size());
     HDC dc = ::GetDC(e->hwnd);

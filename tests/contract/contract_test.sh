@@ -50,7 +50,7 @@ end() {
     poll 60 has_window Contract || fail "$mode: no window"
     local win
     win=$(window_named Contract)
-    poll 30 sh -c "xwininfo -id $win 2>/dev/null | grep -q IsViewable" || fail "$mode: the window was not shown"
+    poll 30 viewable "$win" || fail "$mode: the window was not shown"
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     # Until the program takes the press (a first key may come before the window has the focus).
     poll 30 sh -c "xdotool key --window $win space 2>/dev/null; sleep 0.3; ! kill -0 $fire_pid 2>/dev/null" ||

@@ -18,11 +18,7 @@ cleanup() {
 trap cleanup EXIT
 start_x 24
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
-"$build/fire" 2>"$work/err" &
-fire_pid=$!
-poll 60 has_window Fire || fail "no fire window: $(cat "$work/err")"
-win=$(window_named Fire)
-poll 30 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "the window was not shown"
+start_fire --stderr "$work/err" "$build/fire"
 size=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [[ $size == 208x242 ]] || fail "the window is $size, not 208x242 (104 x 121 at twice the scale)"
 # The button, twice its size under the twice-sized picture.
