@@ -214,6 +214,22 @@ label_drawn() {
   reads_rate "$work/label.png" "${width}x$(scaled 17)+$x+$((fy + $(below 104)))" white
 }
 images_shown() { od -An -tu8 -N16 "$work/counter" | awk '{ print $1 + $2 }'; }
+# label_read_on_screen WHERE: OCR reads the label's rate. Small text defeats
+# OCR on some numbers (one rendering in a few dozen at 96 DPI), and a second
+# look at the same number reads it the same, so a misread gets a short fresh
+# run and a fresh number; the rate is checked exactly through WM_GETTEXT.
+label_read_on_screen() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    poll 10 label_drawn && return 0
+    cp "$work/label.png" "$shots/wine-label-unread-$name-$attempt.png"
+    click_button
+    poll 60 fire_shown || fail "no fire in the picture: $(cat "$work/check.txt")"
+    click_button
+    poll 30 label_rate "$rate" || fail "the label reads: $(cat "$work/texts.txt")"
+  done
+  fail "the label's rate cannot be read $1"
+}
 
 poll 30 button_reads Start || fail "the controls read: $(cat "$work/texts.txt")"
 grep -qx "Static: 0 FPS" "$work/texts.txt" || fail "the label reads: $(cat "$work/texts.txt")"
@@ -247,9 +263,6 @@ poll 30 picture_still || fail "Stop did not stop the fire"
 shown=$(( $(images_shown) - shown_before ))
 poll 30 label_rate "" || fail "the label reads: $(cat "$work/texts.txt")"
 poll 30 button_reads Start || fail "the button reads '$(cat "$work/texts.txt")' after a run"
-poll 30 label_drawn || fail "the label's rate cannot be read on the screen"
-locate_picture
-client_after_run=$(sed -n 's/^Client: //p' "$work/texts.txt")
 # frames / rate is the run's length as the program measured it: within the
 # time between the clicks, less at most what a click takes to arrive.
 awk -v f="$shown" -v r="$rate" -v s="$started" -v e="$stopped" 'BEGIN {
@@ -258,6 +271,9 @@ awk -v f="$shown" -v r="$rate" -v s="$started" -v e="$stopped" 'BEGIN {
   exit !(r > 0 && inside >= outside - 0.7 && inside <= outside + 0.3) }' ||
   fail "the label's rate does not agree with the frames shown"
 cp "$work/shot.png" "$shots/wine-fire-$name.png"
+label_read_on_screen "on the screen"
+locate_picture
+client_after_run=$(sed -n 's/^Client: //p' "$work/texts.txt")
 shoot "$shots/wine-stopped-$name.png"
 
 # Covered by another window and uncovered: the picture comes back.
@@ -294,7 +310,7 @@ if [[ -n "$new_dpi" ]]; then
   read -ra place <<<"$(at FirePicture)"
   (( place[2] == side && place[3] == side )) || fail "the picture is $(at FirePicture) at $dpi DPI"
   locate_picture
-  poll 30 label_drawn || fail "the label's rate cannot be read at $dpi DPI"
+  label_read_on_screen "at $dpi DPI"
   click_button
   poll 60 fire_shown || fail "no sharp fire at $dpi DPI: $(cat "$work/check.txt")"
   shoot "$shots/wine-moved-$name-to$dpi.png"
