@@ -1,6 +1,5 @@
 // The fire demo: answers --help and --version, or starts at the colour-depth
 // check, which opens the fire window.
-#include <cstdio>
 #include <span>
 
 #include "app/command_line.h"
@@ -11,8 +10,7 @@
 int main(int argc, char** argv) {
     const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<size_t>(argc - 1) : 0);
     if (const auto answer = app::AnswerCommandLine(args)) {
-        std::fputs(answer->out.c_str(), stdout);
-        std::fputs(answer->err.c_str(), stderr);
+        platform::TellCommandLineAnswer(app::kProgram, answer->out, answer->err);
         return answer->status;
     }
     if (!platform::Start(app::kProgram)) return 1;

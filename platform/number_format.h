@@ -11,7 +11,9 @@ namespace platform {
 std::string FormatFixed2(double value, std::string_view decimalSeparator);
 
 // The separator FormatNumber puts for the point: "." until a backend, at
-// Start or when the user changes it, passes the one of the user's locale.
+// Start or when the user changes it, passes the one of the user's locale, in
+// UTF-8. One that is empty, not UTF-8, longer than three characters, or holds
+// a digit or a control character gives "." instead.
 void SetDecimalSeparator(std::string_view separator);
 
 }  // namespace platform

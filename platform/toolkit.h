@@ -100,8 +100,16 @@ struct Capabilities {
     bool windowPosition = false;  // GetPlace of a window tells where it stands on the screen
 };
 
+// Tells what the command line answered, in place of Start (no display is
+// opened for it): `out` for --help and --version, `err` why an argument was
+// refused; either may be empty. Written to the standard output and error
+// where the program has them (a terminal, a file); where it has none (a
+// Windows program started from its icon, or with a file dropped on it), in a
+// message box titled with the program's name, so that nothing is refused in
+// silence.
+void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err);
 // Connects to the display. On failure prints why on stderr and returns false.
-// Called once, before anything else.
+// Called once, before anything else but TellCommandLineAnswer.
 bool Start(const ProgramIdentity& program);
 Capabilities GetCapabilities();
 // The scale of the display where windows open; valid after Start.
@@ -115,7 +123,10 @@ DisplayScale GetDisplayScale();
 //   the system's close command); the window stays until the app acts.
 // - onRescale runs when the window comes to a display of another scale
 //   (moved to another monitor), with that scale: the app then lays it out
-//   again with Place. Only where Capabilities.rescale.
+//   again with Place. Only where Capabilities.rescale. It may also run inside
+//   the first Show, before the window appears, with a smaller scale than the
+//   display's, where the window at the display's scale would not fit on the
+//   screen.
 Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
                       std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale = {});
 // A push button, which has the keyboard focus while its window is active;

@@ -272,6 +272,12 @@ void PrepareToolkit() {
 
 }  // namespace
 
+// A program of a terminal: the answer goes there.
+void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+}
+
 bool Start(const ProgramIdentity& program) {
     ProgramId() = program.id;
     PrepareToolkit();

@@ -13,6 +13,7 @@
 //   ProgramEnded, so that a test sees the end; RunEventLoop delivers what is
 //   queued and, as no other event can come, then ends the program with 1.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -140,6 +141,11 @@ using scripted::Find;
 using scripted::FindText;
 using scripted::Kind;
 using scripted::Scene;
+
+void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+}
 
 bool Start(const ProgramIdentity&) { return true; }
 

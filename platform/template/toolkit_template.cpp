@@ -18,6 +18,12 @@
 
 namespace platform {
 
+// Where the program has no terminal, show the answer in a box instead.
+void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+}
+
 bool Start(const ProgramIdentity& program) {
     // Connect to the display; name the program to it from `program` (window
     // class, application id); pass the user's decimal separator to

@@ -16,6 +16,7 @@
 //   instead), and so onRescale; a window's place on the screen.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,6 +164,12 @@ Handle AddControl(Handle window, Kind kind, std::string_view name, Rect place, s
 }
 
 }  // namespace
+
+// The page passes no arguments; the console would show an answer.
+void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+}
 
 bool Start(const ProgramIdentity&) {
     // The page names the program itself (its title and manifest).

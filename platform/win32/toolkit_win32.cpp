@@ -39,6 +39,19 @@ using SurfaceRecord = fire::BITMAP;
 constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
 constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
 constexpr int kDesignDpi = 96;    // the scale 1 of DisplayScale
+// The scales Windows offers, 100% to 500%: a DPI that a setting (LogPixels)
+// or a driver gives outside them is brought into them, so that the controls
+// are never too small to read nor the window a screen of its own.
+constexpr int kLeastDpi = 96;
+constexpr int kMostDpi = 480;
+// The message font's height in points where the system's own cannot be
+// trusted (a system DPI outside the scales above): Windows' Segoe UI 9.
+constexpr int kMessagePoints = 9;
+// How many windows a new one steps past (down and right) to find a place of
+// its own, when other instances stand where it would open.
+constexpr int kMostCascadeSteps = 16;
+
+int BoundedDpi(int dpi) { return std::clamp(dpi, kLeastDpi, kMostDpi); }
 
 struct Entry {
     HWND hwnd = nullptr;
@@ -95,7 +108,8 @@ std::string Utf8(const wchar_t* text) {
     ::ExitProcess(1);
 }
 
-// The system DPI: the scale of the system's own metrics and fonts.
+// The system DPI as the system reports it: the scale of its own metrics and
+// fonts, not bounded.
 int SystemDpi() {
     static const int dpi = [] {
         HDC screen = ::GetDC(nullptr);
@@ -106,22 +120,44 @@ int SystemDpi() {
     return dpi;
 }
 
+// A library of the system, from the system folder by its full path: a bare
+// name would search the program's folder first, and a folder such as
+// Downloads may hold a library of that name (Windows 7 has no shcore.dll).
+HMODULE SystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    return ::LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+}
+
+// Whatever the system loads for the program later (the themes' libraries,
+// for one) comes from the system folder too, where Windows can say so
+// (Windows 8 on, and 7 with its update KB2533623).
+void LoadLibrariesFromTheSystemOnly() {
+    using SetDirectories = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    if (auto set = kernel ? reinterpret_cast<SetDirectories>(reinterpret_cast<void (*)()>(
+                                ::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                          : nullptr)
+        set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 // The DPI of the primary monitor, where the windows open. GetDpiForMonitor
 // is in Windows 8.1 and later, so it is looked up; before that every monitor
 // has the system DPI.
 int PrimaryMonitorDpi() {
     using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-    static const HMODULE shcore = ::LoadLibraryW(L"shcore.dll");
+    static const HMODULE shcore = SystemLibrary(L"shcore.dll");
     if (shcore) {
         auto get = reinterpret_cast<DpiForMonitor>(
             reinterpret_cast<void (*)()>(::GetProcAddress(shcore, "GetDpiForMonitor")));
         UINT x = 0, y = 0;
         if (get && get(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), kEffectiveDpi, &x, &y) == S_OK &&
             x > 0)
-            return static_cast<int>(x);
+            return BoundedDpi(static_cast<int>(std::min<UINT>(x, kMostDpi)));
     }
-    return SystemDpi();
+    return BoundedDpi(SystemDpi());
 }
 
 // Pictures grow by a whole factor only, so that every pixel of the fire stays
@@ -139,7 +175,9 @@ HFONT MessageFont(int dpi) {
     metrics.cbSize = sizeof metrics;
     HFONT font = nullptr;
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
+        LONG& height = metrics.lfMessageFont.lfHeight;
+        height = SystemDpi() == BoundedDpi(SystemDpi()) ? ::MulDiv(height, dpi, SystemDpi())
+                                                        : -::MulDiv(kMessagePoints, dpi, 72);
         font = ::CreateFontIndirectW(&metrics.lfMessageFont);
     }
     if (!font) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -149,10 +187,14 @@ HFONT MessageFont(int dpi) {
 
 // The user's decimal separator, read at start and again when the user changes
 // the regional settings, so that the next rate shows the new one.
+// Read whole, however long, so that SetDecimalSeparator judges it.
 void ReadDecimalSeparator() {
-    wchar_t separator[8] = L".";
-    if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, static_cast<int>(std::size(separator))) > 0)
-        SetDecimalSeparator(Utf8(separator));
+    const int size = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, nullptr, 0);
+    std::wstring separator(static_cast<size_t>(std::max(size, 1)), L'\0');
+    if (size > 0 && ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator.data(), size) > 0)
+        SetDecimalSeparator(Utf8(separator.c_str()));
+    else
+        SetDecimalSeparator(".");
 }
 
 Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
@@ -193,7 +235,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             // On a monitor of another scale: new fonts and a new layout, in
             // the place the system suggests, rather than a stretched bitmap.
             if (self && lParam) {
-                MovedToDpi(*self, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+                MovedToDpi(*self, BoundedDpi(LOWORD(wParam)), *reinterpret_cast<const RECT*>(lParam));
                 return 0;
             }
             break;
@@ -258,6 +300,18 @@ bool IsFiveFiveFive(HBITMAP bitmap) {
     return !bitfields || info.masks[1] == 0x03E0;
 }
 
+// The icons' sides at 96 DPI.
+constexpr int kIconSide = 32;
+constexpr int kSmallIconSide = 16;
+
+// An icon's side as the system asks for it; at a system DPI outside the
+// scales Windows offers, the side of the nearest one instead (at 10000 DPI
+// the system would ask for an icon too large for an X server to take).
+int IconSide(int metric, int sideAt96) {
+    if (SystemDpi() == BoundedDpi(SystemDpi())) return ::GetSystemMetrics(metric);
+    return ::MulDiv(sideAt96, BoundedDpi(SystemDpi()), kDesignDpi);
+}
+
 void RegisterClasses() {
     static bool done = false;
     if (done) return;
@@ -269,10 +323,10 @@ void RegisterClasses() {
     top.hInstance = instance;
     top.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     top.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
+                                                IconSide(SM_CXICON, kIconSide), IconSide(SM_CYICON, kIconSide), 0));
     top.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                                  ::GetSystemMetrics(SM_CXSMICON),
-                                                  ::GetSystemMetrics(SM_CYSMICON), 0));
+                                                  IconSide(SM_CXSMICON, kSmallIconSide),
+                                                  IconSide(SM_CYSMICON, kSmallIconSide), 0));
     top.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     top.lpszClassName = Program().windowClass.c_str();
     if (!::RegisterClassExW(&top)) Fatal(L"The program could not register its window class.");
@@ -315,7 +369,7 @@ void SetClientSize(Entry& window, SIZE client) {
 
 int DpiOf(HWND control) {
     Entry* window = EntryOf(::GetAncestor(control, GA_ROOT));
-    return window && window->dpi > 0 ? window->dpi : SystemDpi();
+    return window && window->dpi > 0 ? window->dpi : BoundedDpi(SystemDpi());
 }
 
 // A control in the message font at its window's DPI.
@@ -359,6 +413,88 @@ void MovedToDpi(Entry& window, int dpi, const RECT& suggested) {
     ::InvalidateRect(window.hwnd, nullptr, TRUE);
 }
 
+// True when another visible window of the program (another instance's)
+// has its top left corner at `corner`.
+bool AnotherWindowAt(HWND self, POINT corner) {
+    struct Search {
+        HWND self;
+        POINT corner;
+        bool found;
+    } search{self, corner, false};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            wchar_t name[64];
+            RECT r{};
+            if (hwnd != s.self && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 64) > 0 &&
+                Program().windowClass == name && ::GetWindowRect(hwnd, &r) && r.left == s.corner.x &&
+                r.top == s.corner.y)
+                s.found = true;
+            return !s.found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A window whose frame takes half the screen (the system's own metrics at a
+// DPI far beyond any scale: a caption 1880 pixels high at 10000) keeps a
+// thin border in place of its caption, so that what it shows is on the
+// screen; Alt+F4 and its taskbar button still close it. False when it has
+// no caption to drop.
+bool DropCaption(Entry& window) {
+    const LONG_PTR style = ::GetWindowLongPtrW(window.hwnd, GWL_STYLE);
+    if ((style & WS_DLGFRAME) == 0) return false;
+    RECT client{};
+    ::GetClientRect(window.hwnd, &client);
+    ::SetWindowLongPtrW(window.hwnd, GWL_STYLE,
+                        (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP | WS_BORDER);
+    ::SetWindowPos(window.hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetClientSize(window, {client.right, client.bottom});
+    return true;
+}
+
+// Where a window first appears: not exactly on top of another instance's
+// (stepped down and right by a caption, as the system cascades windows), and
+// whole on its monitor's work area. At a scale where it would not fit there,
+// the app lays it out again at a smaller one; one that reaches past the
+// work area's edge moves in.
+void PlaceOnScreen(Entry& window) {
+    RECT outer{}, client{};
+    ::GetWindowRect(window.hwnd, &outer);
+    const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYSIZEFRAME) +
+                     ::GetSystemMetrics(SM_CXPADDEDBORDER);
+    POINT corner{outer.left, outer.top};
+    for (int n = 0; n < kMostCascadeSteps && step > 0 && AnotherWindowAt(window.hwnd, corner); ++n)
+        corner = {corner.x + step, corner.y + step};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoW(::MonitorFromPoint(corner, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        const RECT work = monitor.rcWork;
+        const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+        for (;;) {
+            ::GetWindowRect(window.hwnd, &outer);
+            ::GetClientRect(window.hwnd, &client);
+            const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+            if (width <= workWidth && height <= workHeight) break;
+            const int frameWidth = width - client.right, frameHeight = height - client.bottom;
+            if ((2 * frameWidth > workWidth || 2 * frameHeight > workHeight) && DropCaption(window)) continue;
+            if (window.dpi <= kLeastDpi || !window.onRescale || client.right <= 0 || client.bottom <= 0) break;
+            // The client grows about as the DPI does; each pass is smaller.
+            const int fits = std::min(::MulDiv(window.dpi, workWidth - frameWidth, client.right),
+                                      ::MulDiv(window.dpi, workHeight - frameHeight, client.bottom));
+            window.dpi = std::clamp(fits, kLeastDpi, window.dpi - 1);
+            SetFonts(window.hwnd);
+            window.onRescale(ScaleAt(window.dpi));
+        }
+        const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+        corner.x = std::max(work.left, std::min<LONG>(corner.x, work.right - width));
+        corner.y = std::max(work.top, std::min<LONG>(corner.y, work.bottom - height));
+    }
+    if (corner.x != outer.left || corner.y != outer.top)
+        ::SetWindowPos(window.hwnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The dialog keyboard for our windows: Tab, Space and Enter on the button.
 bool DialogKey(MSG& message) {
     HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
@@ -367,7 +503,30 @@ bool DialogKey(MSG& message) {
 
 }  // namespace
 
+// A Windows program has standard handles only where it was started with them
+// (redirected, or from a console that it shares): written there when it
+// has them, in a box when not.
+void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    const struct {
+        std::string_view text;
+        DWORD handle;
+        UINT icon;
+    } parts[] = {{out, STD_OUTPUT_HANDLE, MB_ICONINFORMATION}, {err, STD_ERROR_HANDLE, MB_ICONWARNING}};
+    for (const auto& part : parts) {
+        if (part.text.empty()) continue;
+        const HANDLE handle = ::GetStdHandle(part.handle);
+        DWORD written = 0;
+        if (handle && handle != INVALID_HANDLE_VALUE &&
+            ::WriteFile(handle, part.text.data(), static_cast<DWORD>(part.text.size()), &written, nullptr))
+            continue;
+        std::string_view line = part.text;
+        while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        ::MessageBoxW(nullptr, Utf16(line).c_str(), Utf16(program.name).c_str(), MB_OK | part.icon);
+    }
+}
+
 bool Start(const ProgramIdentity& program) {
+    LoadLibrariesFromTheSystemOnly();
     Program().program = Utf16(program.name);
     Program().windowClass = Program().program + L"TopLevel";
     Program().pictureClass = Program().program + L"Picture";
@@ -533,6 +692,7 @@ void Show(Handle window) {
     Entry* e = WindowEntry(window);
     if (!e) return;
     const bool wasVisible = ::IsWindowVisible(e->hwnd);
+    if (!wasVisible) PlaceOnScreen(*e);
     ::ShowWindow(e->hwnd, SW_SHOW);
     ::SetForegroundWindow(e->hwnd);
     ::SetActiveWindow(e->hwnd);

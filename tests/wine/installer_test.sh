@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, as a user installs, runs, upgrades and
-# removes it:
-#   installer_test.sh MSI MSI-SOURCE-DIR HOST-BUILD-DIR
-# MSI-SOURCE-DIR holds the installer's source and the files it installs (the
-# Windows build gathers them there); the test builds the next version from
-# it to upgrade to. The product must install fire.exe, README.txt and
-# LICENSE.txt into Program Files\Fire with a Start-menu shortcut and an entry
-# in Installed apps with its publisher and icon; the installed program must
-# open its window; the next version must replace it in place; and removing
-# it must leave none of it behind.
+# The Windows installer under Wine, as users and administrators install,
+# rebuild, upgrade, downgrade and remove it:
+#   installer_test.sh MSI MSI-SOURCE-DIR HOST-BUILD-DIR SHOT-DIR
+# MSI-SOURCE-DIR holds the installer's source, build-msi.sh and the files it
+# installs (the Windows build gathers them there); the test builds a rebuild
+# of the same version and the next version from it, each with a fire.exe of
+# its own bytes, so that a replaced program can be told from the old one.
+# Then the dialogs a user sees on a double-click: installed with Install and
+# Finish, and cancelled with nothing installed.
 set -euo pipefail
-msi=$1 msi_source=$2 build=$3
+msi=$1 msi_source=$2 build=$3 shots=$4
+window_text=$(dirname "$msi")/tests/wine/window_text.exe
 
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
 # shellcheck source=../lib/wine_prefix.sh
 source "$(dirname "$0")/../lib/wine_prefix.sh"
-need_tools wine wineserver wixl Xvfb xdotool
-if [[ ! -f "$msi" || ! -f "$msi_source/fire.wxs" ]]; then
-  echo "SKIPPED: $msi is not built (script/test builds it; it needs wixl)"
+need_tools wine wineserver wixl msibuild msiinfo Xvfb xdotool import
+if [[ ! -f "$msi" || ! -f "$msi_source/fire.wxs" || ! -f "$window_text" ]]; then
+  echo "SKIPPED: $msi or $window_text is not built (script/test builds them; the installer needs wixl and msitools)"
   xserver_done
   exit 77
 fi
@@ -36,79 +36,185 @@ fail_context="installer, setting up"
 start_x 24
 use_wine_prefix "$build" "$work"
 
-folder="$WINEPREFIX/drive_c/Program Files/Fire"
+drive_c=$WINEPREFIX/drive_c
 # Windows puts a per-machine shortcut in the all-users Start menu; Wine's
 # installer puts it in the user's. Either is the Start menu the user sees.
-shortcuts=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Fire.lnk"
-           "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Fire.lnk")
+shortcuts=("$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Fire.lnk"
+           "$drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Fire.lnk")
 shortcut() { local s; for s in "${shortcuts[@]}"; do [[ -f "$s" ]] && { echo "$s"; return; }; done; return 0; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# The entries in Installed apps named Fire, one "CODE VERSION PUBLISHER" line
-# each.
+# The entries in Installed apps named Fire, one line each:
+# CODE|VERSION|PUBLISHER|LOCATION|COMMENTS.
 installed() {
   wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | awk '
-    /^HKEY/ { if (name == "Fire") print code, version, publisher
-              n = split($0, parts, "\\"); code = parts[n]; name = version = publisher = "" }
-    $1 == "DisplayName" { sub(/^ *DisplayName +REG_SZ +/, ""); name = $0 }
-    $1 == "DisplayVersion" { sub(/^ *DisplayVersion +REG_SZ +/, ""); version = $0 }
-    $1 == "Publisher" { sub(/^ *Publisher +REG_SZ +/, ""); publisher = $0 }
-    END { if (name == "Fire") print code, version, publisher }'
+    function value(line) { sub(/^ *[A-Za-z]+ +REG_[A-Z_]+ */, "", line); return line }
+    function flush() { if (name == "Fire") print code "|" version "|" publisher "|" location "|" comments }
+    /^HKEY/ { flush(); n = split($0, parts, "\\"); code = parts[n]; name = version = publisher = location = comments = "" }
+    $1 == "DisplayName" { name = value($0) }
+    $1 == "DisplayVersion" { version = value($0) }
+    $1 == "Publisher" { publisher = value($0) }
+    $1 == "InstallLocation" { location = value($0) }
+    $1 == "Comments" { comments = value($0) }
+    END { flush() }'
 }
 msiexec() { wine msiexec "$@" /qn >"$work/msiexec.log" 2>&1; }
+product_code() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }'; }
+# A Windows path's folder in the prefix.
+unix_path() { winepath -u "$1" 2>/dev/null | sed 's:/*$::'; }
 
 # What an earlier, failed run left is removed first.
-while read -r code _; do
-  [[ -n "$code" ]] && msiexec /x "$code"
-done < <(installed)
-[[ -z "$(installed)" && ! -e "$folder" ]] || fail "could not remove an earlier install: $(installed)"
+remove_all() {
+  local entry
+  while IFS='|' read -r entry _; do
+    [[ -n "$entry" ]] && msiexec /x "$entry"
+  done < <(installed)
+  rm -rf "$drive_c/Program Files/Fire" "$drive_c/Games"
+}
+remove_all
+[[ -z "$(installed)" ]] || fail "could not remove an earlier install: $(installed)"
 
-fail_context="installer, installing"
-msiexec /i "$(winepath -w "$msi")" || fail "msiexec /i failed: $(tail -n 5 "$work/msiexec.log")"
-for file in fire.exe README.txt LICENSE.txt; do
-  [[ -f "$folder/$file" ]] || fail "no $file in Program Files\\Fire: $(ls "$folder" 2>&1)"
+fail_context="installer, the package"
+# fire.exe is installed as the versioned file it is: its resource's version
+# in the File table, no hash row (which only unversioned files have).
+version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" { print $2 }')
+file_version=$(msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '$1 == "fire.exe" { print $5 }')
+[[ "$file_version" == "$version.0" ]] || fail "fire.exe is in the File table with version '$file_version', not $version.0"
+! msiinfo export "$msi" MsiFileHash | tr -d '\r' | grep -q '^fire\.exe' || fail "fire.exe has a hash row, as an unversioned file"
+
+# The packages of the table: this one, a rebuild of the same version and the
+# next version, each fire.exe with bytes of its own (a tail the program's
+# loader ignores).
+declare -A package program
+package[current]=$msi program[current]=$msi_source/fire.exe
+next_version=$(awk -F. '{ printf "%d.%d.%d", $1, $2, $3 + 1 }' <<<"$version")
+for kind in rebuild next; do
+  cp -r "$msi_source" "$work/$kind"
+  printf 'the %s build' "$kind" >>"$work/$kind/fire.exe"
+  v=$version; [[ $kind == next ]] && v=$next_version
+  "$work/$kind/build-msi.sh" "$work/$kind" "$v" "$work/$kind/fire.msi" >"$work/build-msi.log" 2>&1 ||
+    fail "build-msi.sh failed: $(tail -n 5 "$work/build-msi.log")"
+  package[$kind]=$work/$kind/fire.msi program[$kind]=$work/$kind/fire.exe
 done
-shortcut=$(shortcut)
-[[ -n "$shortcut" ]] || fail "no Start-menu shortcut"
-tr -d '\0' <"$shortcut" | grep -aqi 'Fire\\fire\.exe' || fail "the shortcut does not point at fire.exe"
-mapfile -t entries < <(installed)
-(( ${#entries[@]} == 1 )) || fail "${#entries[@]} entries in Installed apps: ${entries[*]}"
-read -r code version publisher <<<"${entries[0]}"
-[[ "$publisher" == "The Fire authors" ]] || fail "Installed apps shows the publisher '$publisher'"
-# Installed apps shows an installed product's icon from the copy the
-# installer keeps, which the product's ProductIcon names.
-icon="$WINEPREFIX/drive_c/windows/Installer/$code/fire.ico"
-cmp -s "$icon" "$msi_source/fire.ico" || fail "the installer kept no copy of the program's icon for Installed apps"
-wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
-  grep -qiF "ProductIcon    REG_SZ    C:\\windows\\Installer\\${code}\\fire.ico" || fail "the product names no icon"
-installed_version=$version
+declare -A version_of=([current]=$version [rebuild]=$version [next]=$next_version)
+[[ "$(product_code "${package[rebuild]}")" != "$(product_code "$msi")" ]] || fail "a rebuild has the same product code"
+
+default_folder='C:\Program Files\Fire\'
+own_folder='C:\Games\Fire\'
+# Each row starts from what the row before left:
+#   what | action (install PACKAGE or remove) | properties | exit status |
+#   the package then installed (or none) | its folder
+table=(
+  "a first install         | install current | -                     | 0    | current | $default_folder"
+  "a rebuild of it         | install rebuild | -                     | 0    | rebuild | $default_folder"
+  "removed                 | remove          | -                     | 0    | none    | -"
+  "into a folder chosen    | install current | INSTALLDIR=$own_folder | 0    | current | $own_folder"
+  "the next version        | install next    | -                     | 0    | next    | $own_folder"
+  "a downgrade             | install current | -                     | 1603 | next    | $own_folder"
+  "removed at last         | remove          | -                     | 0    | none    | -"
+)
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+for row in "${table[@]}"; do
+  IFS='|' read -r what action properties status expected folder <<<"$row"
+  what=$(trim "$what") action=$(trim "$action") properties=$(trim "$properties") status=$(trim "$status")
+  expected=$(trim "$expected") folder=$(trim "$folder")
+  fail_context="installer, $what"
+  args=()
+  [[ "$properties" != - ]] && args+=("$properties")
+  was=$(installed)
+  result=0
+  if [[ "$action" == remove ]]; then
+    msiexec /x "${was%%|*}" || result=$?
+  else
+    msiexec /i "$(winepath -w "${package[${action#install }]}")" "${args[@]}" || result=$?
+  fi
+  (( result == status )) || fail "msiexec ended with $result, not $status: $(tail -n 5 "$work/msiexec.log")"
+  if (( status == 1603 )); then
+    grep -q "A newer version of Fire is already installed." "$work/msiexec.log" ||
+      fail "the refusal does not say why: $(tail -n 5 "$work/msiexec.log")"
+  fi
+  mapfile -t entries < <(installed)
+  if [[ "$expected" == none ]]; then
+    (( ${#entries[@]} == 0 )) || fail "Installed apps still lists: ${entries[*]}"
+    for gone in "$drive_c/Program Files/Fire" "$drive_c/Games/Fire"; do
+      [[ ! -e "$gone" ]] || fail "$gone is still there: $(ls -A "$gone")"
+    done
+    [[ -z "$(shortcut)" ]] || fail "the Start-menu shortcut is still there: $(shortcut)"
+    ! wine reg query 'HKLM\Software\Fire' >/dev/null 2>&1 || fail "the registry still holds HKLM\\Software\\Fire"
+    [[ -z "$(ls "$drive_c/windows/Installer" 2>/dev/null | grep -i '^{')" ]] ||
+      fail "the installer's copies are still there: $(ls "$drive_c/windows/Installer")"
+    echo "$fail_context: nothing left"
+    continue
+  fi
+  (( ${#entries[@]} == 1 )) || fail "${#entries[@]} entries in Installed apps: ${entries[*]}"
+  IFS='|' read -r code shown_version publisher location comments <<<"${entries[0]}"
+  [[ "$code" == "$(product_code "${package[$expected]}")" && "$shown_version" == "${version_of[$expected]}" ]] ||
+    fail "Installed apps shows $code $shown_version, not the $expected package ($(product_code "${package[$expected]}") ${version_of[$expected]})"
+  [[ "$publisher" == "The Fire authors" ]] || fail "Installed apps shows the publisher '$publisher'"
+  [[ "$location" == "$folder" ]] || fail "Installed apps shows the location '$location', not '$folder'"
+  [[ "$comments" == "A real-time fire demo and small benchmark" ]] || fail "Installed apps shows the comment '$comments'"
+  dir=$(unix_path "$folder")
+  for file in README.txt LICENSE.txt; do [[ -f "$dir/$file" ]] || fail "no $file in $folder: $(ls "$dir" 2>&1)"; done
+  cmp -s "$dir/fire.exe" "${program[$expected]}" || fail "$folder\\fire.exe is not the $expected package's"
+  for other in "$drive_c/Program Files/Fire" "$drive_c/Games/Fire"; do
+    [[ "$other" == "$dir" || ! -e "$other" ]] || fail "$other is there as well: $(ls -A "$other")"
+  done
+  link=$(shortcut)
+  [[ -n "$link" ]] || fail "no Start-menu shortcut"
+  tr -d '\0' <"$link" | grep -aqiF "${folder}fire.exe" || fail "the shortcut does not point at ${folder}fire.exe"
+  # Installed apps shows an installed product's icon from the copy the
+  # installer keeps, which the product's ProductIcon names.
+  cmp -s "$drive_c/windows/Installer/$code/fire.ico" "$msi_source/fire.ico" ||
+    fail "the installer kept no copy of the program's icon for Installed apps"
+  echo "$fail_context: $code ${version_of[$expected]} in $folder"
+done
 
 fail_context="installer, running the installed program"
-wine "C:\\Program Files\\Fire\\fire.exe" >/dev/null 2>&1 &
-fire_pid=$!
-poll 90 has_window Fire || fail "the installed program opened no window"
-"$build/tests/x11/close_window" "$(window_named Fire)"
+msiexec /i "$(winepath -w "$msi")" || fail "msiexec /i failed: $(tail -n 5 "$work/msiexec.log")"
+start_fire wine "C:\\Program Files\\Fire\\fire.exe"
+"$build/tests/x11/close_window" "$win"
 finish 60
+msiexec /x "$(product_code "$msi")" || fail "msiexec /x failed: $(tail -n 5 "$work/msiexec.log")"
 
-fail_context="installer, upgrading"
-# The next version from the same source: the same UpgradeCode, a new
-# product code and a higher version.
-next_version=$(awk -F. '{ printf "%d.%d.%d", $1, $2, $3 + 1 }' <<<"$installed_version")
-cp -r "$msi_source" "$work/next"
-(cd "$work/next" && wixl -a x64 -D Version="$next_version" -o next.msi fire.wxs) >"$work/wixl.log" 2>&1 ||
-  fail "wixl failed: $(tail -n 5 "$work/wixl.log")"
-msiexec /i "$(winepath -w "$work/next/next.msi")" || fail "msiexec /i of $next_version failed: $(tail -n 5 "$work/msiexec.log")"
-mapfile -t entries < <(installed)
-(( ${#entries[@]} == 1 )) || fail "after the upgrade, ${#entries[@]} entries in Installed apps: ${entries[*]}"
-read -r next_code version _ <<<"${entries[0]}"
-[[ "$version" == "$next_version" && "$next_code" != "$code" ]] ||
-  fail "after the upgrade Installed apps shows $next_code $version, not a new product at $next_version"
-[[ -f "$folder/fire.exe" && -n "$(shortcut)" ]] || fail "the upgrade lost the program or its shortcut"
-
-fail_context="installer, removing"
-msiexec /x "$next_code" || fail "msiexec /x failed: $(tail -n 5 "$work/msiexec.log")"
-[[ ! -e "$folder" ]] || fail "Program Files\\Fire is still there: $(ls -A "$folder")"
-[[ -z "$(shortcut)" ]] || fail "the Start-menu shortcut is still there: $(shortcut)"
-[[ -z "$(installed)" ]] || fail "Installed apps still lists: $(installed)"
-[[ ! -e "$WINEPREFIX/drive_c/windows/Installer/$next_code" ]] || fail "the installer's copy of the icon is still there"
-echo "installer: installed $installed_version (files, shortcut, Installed apps), ran it, upgraded to $next_version in place, removed it all"
+# Double-clicked: the installer's own dialogs. dialog_reads TEXT: the setup
+# window shows that text (Windows reports the dialog's controls to any
+# program).
+setup_window() { window_named "Fire Setup"; }
+dialog_reads() {
+  wine "$window_text" "Fire Setup" 2>/dev/null | tr -d '\r' >"$work/dialog.txt" || return 1
+  grep -qF "$1" "$work/dialog.txt"
+}
+# press KEY: a key to the setup window, which has the focus on its default button.
+press() {
+  local w; w=$(setup_window)
+  xdotool windowfocus --sync "$w" 2>/dev/null || true
+  xdotool key --window "$w" "$1"
+}
+for choice in Install Cancel; do
+  fail_context="installer, double-clicked, $choice"
+  wine msiexec /i "$(winepath -w "$msi")" >"$work/msiexec.log" 2>&1 &
+  fire_pid=$!
+  poll 60 dialog_reads "Install Fire $version" || fail "no welcome dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
+  grep -qF 'C:\Program Files\Fire\' "$work/dialog.txt" || fail "the welcome dialog names no folder: $(cat "$work/dialog.txt")"
+  import -window root "$shots/wine-installer-welcome.png"
+  if [[ "$choice" == Install ]]; then
+    press Return
+    poll 120 dialog_reads "Fire $version is installed" || fail "no closing dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
+    import -window root "$shots/wine-installer-finished.png"
+    press Return
+    finish 60
+    [[ "$(installed | cut -d'|' -f2)" == "$version" ]] || fail "not installed: $(installed)"
+  else
+    press Escape
+    poll 60 dialog_reads "Fire was not installed" || fail "no dialog after Cancel: $(cat "$work/dialog.txt" 2>/dev/null)"
+    import -window root "$shots/wine-installer-cancelled.png"
+    press Return
+    poll 60 not_running || fail "the installer did not end"
+    wait "$fire_pid" || true
+    fire_pid=""
+    [[ -z "$(installed)" && ! -e "$drive_c/Program Files/Fire" ]] || fail "installed after Cancel: $(installed)"
+  fi
+  remove_all
+  echo "$fail_context: its dialogs shown and answered"
+done
+echo "installer: installs, a rebuild and the next version replace it in its folder, a downgrade is refused, removal leaves nothing, the dialogs guide a double-click"

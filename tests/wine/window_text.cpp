@@ -7,6 +7,8 @@
 // Usage: window_text CAPTION; status 1 when there is no such window.
 //        window_text --icons DIR RRGGBB: writes the system's message-box
 //        icons on that background colour, DIR/information.bmp and so on.
+//        window_text --load-library PATH: loads that library; status 1
+//        when it cannot.
 //        window_text --dpi-changed FROM TO CAPTION: sends the window the
 //        WM_DPICHANGED that Windows sends when it is moved from a monitor of
 //        FROM DPI to one of TO DPI, with the rectangle Windows suggests (the
@@ -123,6 +125,11 @@ void BecomeDpiAware() {
 
 int main(int argc, char** argv) {
     BecomeDpiAware();
+    if (argc == 3 && std::string(argv[1]) == "--load-library") {
+        wchar_t path[MAX_PATH] = L"";
+        ::MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, path, MAX_PATH);
+        return ::LoadLibraryW(path) ? 0 : 1;
+    }
     if (argc == 4 && std::string(argv[1]) == "--icons") {
         const unsigned long rgb = std::strtoul(argv[3], nullptr, 16);
         return WriteIcons(argv[2], RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Windows installer from a folder that holds fire.wxs, the files
+# it installs and dialogs/ (the Windows build gathers them there):
+#   build-msi.sh FOLDER VERSION OUTPUT
+# wixl writes the product from fire.wxs; msibuild then adds what wixl cannot
+# write: the dialogs a user sees on a double-click (dialogs/*.idt), an
+# upgrade that also replaces a rebuild of the same version, fire.exe as the
+# versioned file it is, and the properties that pass from the dialogs to the
+# install.
+set -euo pipefail
+folder=$1 version=$2 output=$3
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "build-msi: version '$version' is not N.N.N" >&2; exit 2; }
+cd "$folder"
+wixl -a x64 -D Version="$version" -o "$output" fire.wxs
+dialogs=()
+for table in Dialog Control ControlEvent EventMapping TextStyle; do dialogs+=(-i "dialogs/$table.idt"); done
+# The row that finds the versions to replace, again with attributes 513:
+# 1 migrates the features, 512 includes the maximum, so that the product
+# found at this very version (a rebuild) is replaced too. (Attributes is part
+# of the table's key: the row is written anew.)
+upgrade_code=$(msiinfo export "$output" Property | tr -d '\r' | awk -F'\t' '$1 == "UpgradeCode" { print $2 }')
+[[ -n "$upgrade_code" ]] || { echo "build-msi: wixl wrote no UpgradeCode" >&2; exit 1; }
+# fire.exe's version is its resource's (packaging/windows/fire.rc.in); a
+# versioned file has no hash row.
+msibuild "$output" "${dialogs[@]}" \
+  -q "DELETE FROM Upgrade WHERE ActionProperty = 'WIX_UPGRADE_DETECTED'" \
+  -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')" \
+  -q "UPDATE File SET Version = '$version.0' WHERE File = 'fire.exe'" \
+  -q "DELETE FROM MsiFileHash WHERE File_ = 'fire.exe'" \
+  -q "UPDATE Property SET Value = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;OLDINSTALLDIR' WHERE Property = 'SecureCustomProperties'" \
+  -q "INSERT INTO Property (Property, Value) VALUES ('DefaultUIFont', 'DialogFont')" \
+  -q "INSERT INTO InstallUISequence (Action, Condition, Sequence) VALUES ('WelcomeDlg', 'NOT Installed', 1297)" \
+  -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('ProgressDlg', 1299)" \
+  -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('ExitDlg', -1)" \
+  -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('UserExitDlg', -2)" \
+  -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('FatalErrorDlg', -3)"
