@@ -36,7 +36,7 @@ fail_context="installer, setting up"
 start_x 24
 use_wine_prefix "$build" "$work"
 
-drive_c=$WINEPREFIX/drive_c
+drive_c=$(realpath "$WINEPREFIX/drive_c")
 # Windows puts a per-machine shortcut in the all-users Start menu; Wine's
 # installer puts it in the user's. Either is the Start menu the user sees.
 shortcuts=("$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Fire.lnk"
@@ -58,10 +58,18 @@ installed() {
     $1 == "Comments" { comments = value($0) }
     END { flush() }'
 }
-msiexec() { wine msiexec "$@" /qn >"$work/msiexec.log" 2>&1; }
+# No installer runs (Wine's installer service lingers a moment after an
+# install, and holds the one install at a time that Windows allows).
+installer_idle() { ! pgrep -f 'msiexec\.exe' >/dev/null; }
+# msiexec ARGS...: silent, with the installer's own log in msi.log.
+msiexec() {
+  poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
+  rm -f "$work/msi.log"
+  wine msiexec "$@" /qn /l "$(winepath -w "$work/msi.log")" >"$work/msiexec.log" 2>&1
+}
 product_code() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }'; }
 # A Windows path's folder in the prefix.
-unix_path() { winepath -u "$1" 2>/dev/null | sed 's:/*$::'; }
+unix_path() { realpath -m "$(winepath -u "$1" 2>/dev/null)"; }
 
 # What an earlier, failed run left is removed first.
 remove_all() {
@@ -99,6 +107,24 @@ done
 declare -A version_of=([current]=$version [rebuild]=$version [next]=$next_version)
 [[ "$(product_code "${package[rebuild]}")" != "$(product_code "$msi")" ]] || fail "a rebuild has the same product code"
 
+# The installer's own dialogs. dialog_reads TEXT: the setup
+# window shows that text (Windows reports the dialog's controls to any
+# program).
+setup_window() { window_named "Fire Setup"; }
+dialog_reads() {
+  wine "$window_text" "Fire Setup" 2>/dev/null | tr -d '\r' >"$work/dialog.txt" || return 1
+  grep -qF "$1" "$work/dialog.txt"
+}
+# click TEXT: a click on the dialog's button of that text (as dialog_reads
+# last read it), where Windows says it stands. The mouse, not keys: Wine
+# can take a key sent to one dialog as pressed in the next one.
+click() {
+  local place client
+  read -ra place < <(grep -A1 -xF "Button: $1" "$work/dialog.txt" | sed -n 's/^At: Button //p')
+  read -ra client < <(sed -n 's/^Client: //p' "$work/dialog.txt")
+  (( ${#place[@]} == 4 && ${#client[@]} == 4 )) || fail "no button '$1' in the dialog: $(cat "$work/dialog.txt")"
+  xdotool mousemove $((client[0] + place[0] + place[2] / 2)) $((client[1] + place[1] + place[3] / 2)) click 1
+}
 default_folder='C:\Program Files\Fire\'
 own_folder='C:\Games\Fire\'
 # Each row starts from what the row before left:
@@ -128,10 +154,28 @@ for row in "${table[@]}"; do
   else
     msiexec /i "$(winepath -w "${package[${action#install }]}")" "${args[@]}" || result=$?
   fi
-  (( result == status )) || fail "msiexec ended with $result, not $status: $(tail -n 5 "$work/msiexec.log")"
+  # A process's status reaches the shell as its low byte.
+  (( result == status % 256 )) || fail "msiexec ended with $result, not $status: $(tail -n 5 "$work/msiexec.log")"
   if (( status == 1603 )); then
-    grep -q "A newer version of Fire is already installed." "$work/msiexec.log" ||
-      fail "the refusal does not say why: $(tail -n 5 "$work/msiexec.log")"
+    # Double-clicked, the refusal says why.
+    poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
+    wine msiexec /i "$(winepath -w "${package[${action#install }]}")" >"$work/msiexec.log" 2>&1 &
+    fire_pid=$!
+    refusal_reads() {
+      wine "$window_text" "Install Failed" 2>/dev/null | tr -d '\r' >"$work/refusal.txt" &&
+        grep -qx "Static: A newer version of Fire is already installed." "$work/refusal.txt"
+    }
+    poll 60 refusal_reads || fail "the refusal does not say why: $(cat "$work/refusal.txt" 2>/dev/null)"
+    import -window root "$shots/wine-installer-downgrade.png"
+    cp "$work/refusal.txt" "$work/dialog.txt"
+    click OK
+    # Then the end, as for any failed install: nothing was changed.
+    poll 60 dialog_reads "Fire was not installed" || fail "no closing dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
+    grep -qF "nothing on this computer was changed" "$work/dialog.txt" || fail "the closing dialog reads: $(cat "$work/dialog.txt")"
+    click "&Finish"
+    poll 60 not_running || fail "the refused installer did not end: $(cat "$work/dialog.txt")"
+    wait "$fire_pid" || true
+    fire_pid=""
   fi
   mapfile -t entries < <(installed)
   if [[ "$expected" == none ]]; then
@@ -176,39 +220,27 @@ start_fire wine "C:\\Program Files\\Fire\\fire.exe"
 finish 60
 msiexec /x "$(product_code "$msi")" || fail "msiexec /x failed: $(tail -n 5 "$work/msiexec.log")"
 
-# Double-clicked: the installer's own dialogs. dialog_reads TEXT: the setup
-# window shows that text (Windows reports the dialog's controls to any
-# program).
-setup_window() { window_named "Fire Setup"; }
-dialog_reads() {
-  wine "$window_text" "Fire Setup" 2>/dev/null | tr -d '\r' >"$work/dialog.txt" || return 1
-  grep -qF "$1" "$work/dialog.txt"
-}
-# press KEY: a key to the setup window, which has the focus on its default button.
-press() {
-  local w; w=$(setup_window)
-  xdotool windowfocus --sync "$w" 2>/dev/null || true
-  xdotool key --window "$w" "$1"
-}
+# Double-clicked: the installer's own dialogs.
 for choice in Install Cancel; do
   fail_context="installer, double-clicked, $choice"
+  poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
   wine msiexec /i "$(winepath -w "$msi")" >"$work/msiexec.log" 2>&1 &
   fire_pid=$!
-  poll 60 dialog_reads "Install Fire $version" || fail "no welcome dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
+  poll 60 dialog_reads "Install Fire $version" || { import -window root "$shots/wine-installer-no-welcome.png"; fail "no welcome dialog (the installer $(running && echo runs || echo ended)): $(cat "$work/dialog.txt" 2>/dev/null)"; }
   grep -qF 'C:\Program Files\Fire\' "$work/dialog.txt" || fail "the welcome dialog names no folder: $(cat "$work/dialog.txt")"
   import -window root "$shots/wine-installer-welcome.png"
   if [[ "$choice" == Install ]]; then
-    press Return
+    click "&Install"
     poll 120 dialog_reads "Fire $version is installed" || fail "no closing dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
     import -window root "$shots/wine-installer-finished.png"
-    press Return
+    click "&Finish"
     finish 60
     [[ "$(installed | cut -d'|' -f2)" == "$version" ]] || fail "not installed: $(installed)"
   else
-    press Escape
+    click Cancel
     poll 60 dialog_reads "Fire was not installed" || fail "no dialog after Cancel: $(cat "$work/dialog.txt" 2>/dev/null)"
     import -window root "$shots/wine-installer-cancelled.png"
-    press Return
+    click "&Finish"
     poll 60 not_running || fail "the installer did not end"
     wait "$fire_pid" || true
     fire_pid=""

@@ -187,7 +187,10 @@ case "$case" in
     folder=$work/Downloads
     mkdir -p "$folder"
     cp "$exe" "$planted" "$folder/"
-    start_fire wine "$folder/fire.exe"
+    # Wine has shcore.dll built in and would take its own first: asked to
+    # prefer a library on disk, it searches as Windows 7 does for a library
+    # that the system lacks.
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;shcore=n,b" start_fire wine "$folder/fire.exe"
     poll 30 button_reads Start || fail "the controls read: $(cat "$work/texts.txt")"
     "$helpers/close_window" "$win"
     finish 60
