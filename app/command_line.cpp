@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace app {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr std::string_view kUsage =
     "  --help     show this help and end\n"
     "  --version  show the version and end\n";
 
+constexpr size_t kShownAtMost = 200;  // bytes of an argument in the message
+
 }  // namespace
 
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> args) {
@@ -22,10 +26,9 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
     if (args.size() == 1 && first == "--help") return CommandLineAnswer{0, std::string(kUsage), {}};
     if (args.size() == 1 && first == "--version") return CommandLineAnswer{0, "fire " FIRE_VERSION "\n", {}};
     // One line that names what was not understood; the option's text is
-    // shown as given, as far as a line allows.
-    std::string shown(first.substr(0, 200));
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    // shown as given, as far as a line allows and without anything that a
+    // terminal would take as a command.
+    const std::string shown = platform::Printable(first, kShownAtMost);
     const std::string why = args.size() > 1 && (first == "--help" || first == "--version")
                                 ? "fire: " + shown + " takes no arguments; try 'fire --help'\n"
                                 : "fire: unknown option '" + shown + "'; try 'fire --help'\n";

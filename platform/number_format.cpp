@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/toolkit.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -15,32 +16,13 @@ std::string& Separator() {
 // Windows lets a user type up to three characters for the separator.
 constexpr int kMostSeparatorCharacters = 3;
 
-// The code point at the front of `text` (consumed), or -1 for bytes that are
-// not UTF-8: a stray byte, a cut or overlong sequence, a surrogate.
-long NextCodePoint(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || text.size() < static_cast<size_t>(length)) return -1;
-    long code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
-        if ((next >> 6) != 0x2) return -1;
-        code = (code << 6) | (next & 0x3F);
-    }
-    constexpr long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-    text.remove_prefix(static_cast<size_t>(length));
-    return code;
-}
-
 // A character that would make the rate misread or cut it: a control (C0,
 // DEL, C1, the line and paragraph separators) or a decimal digit of the
 // common scripts.
 bool Misleads(long c) {
-    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
     const bool digit = (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9) ||
                        (c >= 0x0966 && c <= 0x096F) || (c >= 0xFF10 && c <= 0xFF19);
-    return control || digit;
+    return IsControl(c) || digit;
 }
 
 bool UsableSeparator(std::string_view text) {

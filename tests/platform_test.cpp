@@ -11,6 +11,7 @@
 #include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
 #include "platform/toolkit.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -114,6 +115,32 @@ TEST(FormatNumber, UsesTheSeparatorTheBackendSetWhereItReadsRight) {
         EXPECT_EQ(platform::FormatNumber(c.value), c.shown);
     }
     platform::SetDecimalSeparator(".");
+}
+
+// Text from outside (an argument, DISPLAY) as a message shows it: nothing a
+// terminal would act on, no bytes that are not UTF-8, cut between characters.
+TEST(Printable, ShowsOutsideTextSafelyOnOneLine) {
+    struct Case {
+        const char* text;
+        size_t most;
+        const char* shown;
+    };
+    for (const Case c : {Case{"--bogus", 200, "--bogus"},
+                         {"", 200, ""},
+                         {"caf\u00E9 \u706B", 200, "caf\u00E9 \u706B"},
+                         {"a\x1B]0;title\ab", 200, "a?]0;title?b"},     // an escape sequence
+                         {"line\nbreak\r", 200, "line?break?"},
+                         {"del\x7F", 200, "del?"},
+                         {"c1\u009B2J", 200, "c1?2J"},                 // CSI as C1
+                         {"\u2028", 200, "?"},
+                         {"\xFF\xC3x", 200, "?" "?x"},                 // not UTF-8
+                         {"abcdef", 4, "abcd..."},
+                         {"ab\u00E9", 3, "ab..."},                     // never half a character
+                         {"ab\u00E9", 4, "ab\u00E9"},
+                         {"\u706B\u706B", 5, "\u706B..."}}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(platform::Printable(c.text, c.most), c.shown);
+    }
 }
 
 TEST(Show, ActivatesAWindowOnlyWhenItAppears) {

@@ -36,11 +36,13 @@
 #include "platform/fltk/desktop.h"
 #include "platform/fltk/desktop_scale.h"
 #include "platform/fltk/fltk_options.h"
+#include "platform/fltk/locale_text.h"
 #include "platform/fltk/x11_picture.h"
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
 #include "platform/number_format.h"
 #include "platform/toolkit.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -272,6 +274,16 @@ void PrepareToolkit() {
 
 }  // namespace
 
+// The locale that the C library's "" names for numbers: the first of
+// LC_ALL, LC_NUMERIC and LANG that is set.
+namespace {
+const char* NumericLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        if (const char* name = std::getenv(variable); name && *name) return name;
+    return "C";
+}
+}  // namespace
+
 // A program of a terminal: the answer goes there.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -282,11 +294,11 @@ bool Start(const ProgramIdentity& program) {
     ProgramId() = program.id;
     PrepareToolkit();
     // The message is made before the connection is tried, so that the alarm's
-    // handler only writes it. A long DISPLAY is shortened, so that the line
-    // always ends.
+    // handler only writes it. DISPLAY is shown safe for a terminal, and a
+    // long one shortened, so that the line always ends.
     const char* name = XDisplayName(nullptr);
-    const std::string_view shown = name ? name : "";
     constexpr size_t kShownAtMost = 200;
+    const std::string shown = Printable(name ? name : "", kShownAtMost);
     const int n = shown.empty()
                       ? std::snprintf(unreachableMessage, sizeof unreachableMessage,
                                       "%s: DISPLAY is not set, so there is no X display to open. Run it from a "
@@ -294,10 +306,9 @@ bool Start(const ProgramIdentity& program) {
                                       "DISPLAY=:0).\n",
                                       Id())
                       : std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "%s: cannot open the X display \"%.*s%s\". Run it from a desktop session, or "
+                                      "%s: cannot open the X display \"%s\". Run it from a desktop session, or "
                                       "set DISPLAY to a running X server (for example DISPLAY=:0).\n",
-                                      Id(), static_cast<int>(std::min(shown.size(), kShownAtMost)), shown.data(),
-                                      shown.size() > kShownAtMost ? "..." : "");
+                                      Id(), shown.c_str());
     unreachableLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof unreachableMessage - 1);
     struct sigaction timeout{};
     timeout.sa_handler = UnreachableDisplay;
@@ -328,9 +339,12 @@ bool Start(const ProgramIdentity& program) {
             XftDefaultSet(display, defaults);
         }
     }
-    // The user's decimal separator, read without changing the program's locale.
-    if (locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
-        SetDecimalSeparator(nl_langinfo_l(RADIXCHAR, user));
+    // The user's decimal separator, read without changing the program's
+    // locale, in UTF-8 whatever the locale's character set: its bytes are in
+    // the set of the numeric locale, so that locale gives the set as well.
+    if (locale_t user = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, NumericLocaleName(), static_cast<locale_t>(0))) {
+        const char* radix = nl_langinfo_l(RADIXCHAR, user);
+        SetDecimalSeparator(fltk::ToUtf8(radix ? radix : "", nl_langinfo_l(CODESET, user)));
         freelocale(user);
     }
     fl_close = "OK";

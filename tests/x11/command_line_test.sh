@@ -7,6 +7,9 @@ fire=$1 version=$2
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 failed=0
+# Arguments that would clear the terminal if they were echoed: ESC [, and
+# the one-character CSI of C1 (U+009B in UTF-8).
+esc=$'\e' csi=$'\xc2\x9b'
 # name # arguments # status # stdout's first line ("-" for none) # stderr ("-" for none)
 while IFS='#' read -r name args status first wanted_err; do
   status_got=0
@@ -25,5 +28,7 @@ version#--version#0#fire $version#-
 help#--help#0#Usage: fire [--help | --version]#-
 unknown#--bogus#2#-#fire: unknown option '--bogus'; try 'fire --help'
 extra#--version now#2#-#fire: --version takes no arguments; try 'fire --help'
+escape#${esc}[2J#2#-#fire: unknown option '?[2J'; try 'fire --help'
+csi#${csi}2J#2#-#fire: unknown option '?2J'; try 'fire --help'
 CASES
 exit "$failed"

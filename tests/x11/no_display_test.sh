@@ -25,4 +25,6 @@ advice='Run it from a desktop session, or set DISPLAY to a running X server (for
 check unset "fire: DISPLAY is not set, so there is no X display to open. $advice" env -u DISPLAY "$fire"
 long=":$(printf '9%.0s' {1..600})"
 check long "fire: cannot open the X display \"${long:0:200}...\". $advice" env DISPLAY="$long" "$fire"
+# What a terminal would act on (here: set its title) is shown, not sent.
+check escapes "fire: cannot open the X display \":9?]0;owned?x\". $advice" env DISPLAY=$':9\e]0;owned\ax' "$fire"
 exit "$fail"
