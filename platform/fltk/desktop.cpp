@@ -1,6 +1,6 @@
 // The X11 desktop's side of the FLTK backend: the window manager's hints for
 // a fixed window, the scan for another instance's window, the launcher's
-// startup notification and the windows' icons.
+// startup notification, the windows' icons and the answer to pings.
 #include "platform/fltk/desktop.h"
 
 #include <FL/Fl.H>
@@ -28,6 +28,24 @@ struct MotifHints {
 constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr unsigned long kMotifMove = 4, kMotifClose = 32;
 constexpr unsigned long kMotifBorder = 2, kMotifTitle = 8, kMotifMenu = 16;
+
+// A ping is sent to the window and answered by sending it back to the root
+// window, as the EWMH asks; any other event goes on to FLTK.
+int AnswerPing(void* event, void*) {
+    auto* e = static_cast<XEvent*>(event);
+    static const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+    static const Atom ping = XInternAtom(fl_display, "_NET_WM_PING", False);
+    const Window root = DefaultRootWindow(fl_display);
+    if (e->type != ClientMessage || e->xclient.message_type != protocols ||
+        static_cast<Atom>(e->xclient.data.l[0]) != ping || e->xclient.window == root)
+        return 0;
+    XClientMessageEvent reply = e->xclient;
+    reply.window = root;
+    XSendEvent(fl_display, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               reinterpret_cast<XEvent*>(&reply));
+    XFlush(fl_display);
+    return 1;
+}
 
 }  // namespace
 
@@ -131,6 +149,18 @@ void SetWindowIcons() {
         images.push_back(std::move(image));
     }
     if (!icons.empty()) Fl_Window::default_icons(icons.data(), static_cast<int>(icons.size()));  // it keeps copies
+}
+
+void AnswerPings(Window window) {
+    static const bool handling = [] {
+        Fl::add_system_handler(AnswerPing, nullptr);
+        return true;
+    }();
+    (void)handling;
+    // FLTK names WM_DELETE_WINDOW alone; the list is replaced whole.
+    Atom protocols[] = {XInternAtom(fl_display, "WM_DELETE_WINDOW", False),
+                        XInternAtom(fl_display, "_NET_WM_PING", False)};
+    XSetWMProtocols(fl_display, window, protocols, 2);
 }
 
 }  // namespace platform::fltk::desktop

@@ -19,5 +19,9 @@ bool AnotherWindowAt(const std::string& programId, int x, int y);
 void EndStartupNotification(Window window);
 // Every window's icon, from the artwork built into the program.
 void SetWindowIcons();
+// The window answers the window manager's _NET_WM_PING, so that a desktop
+// never marks it "not responding": from the event pump, which also runs
+// between the frames of a run.
+void AnswerPings(Window window);
 
 }  // namespace platform::fltk::desktop

@@ -140,6 +140,7 @@ public:
         if (first && desktop::AnotherWindowAt(ProgramId(), x(), y())) free_position();
         Fl_Window::show();
         if (first && fixed_) SetFixedHints();
+        if (first && border()) desktop::AnswerPings(fl_xid(this));
         if (first && border()) desktop::EndStartupNotification(fl_xid(this));
     }
 

@@ -91,6 +91,14 @@ import -window "$win" "$shots/fire-stopped-$format-depth$depth-$shm.png"
 xdotool windowfocus --sync "$win"
 keyboard_runs poll 10 label_reads_rate
 
+# A desktop's "not responding" check: the window answers a ping at rest and
+# while the fire runs, within the second a window manager allows.
+"$helpers/ping_window" "$win" 1 || fail "no answer to a ping at rest"
+click_button
+poll 30 picture_moves || fail "the fire did not start again"
+"$helpers/ping_window" "$win" 1 || fail "no answer to a ping while the fire runs"
+click_button
+
 "$helpers/close_window" "$win"
 finish
 echo "depth $depth, $format-bit window, $shm: fire shown, rate written, keyboard runs, program ended with status 0"
