@@ -9,9 +9,13 @@
 // Implements: the whole contract of platform/toolkit.h, taskbarButton and
 //   minMaxButtons included; each window at the DPI of its monitor (per-monitor
 //   aware: WM_DPICHANGED sets the fonts and has the app lay it out again in
-//   the rectangle the system suggests); 5-5-5
-//   screens (the 16-bit words converted as they are copied in); the user's
-//   decimal separator, read again when the regional settings change.
+//   the rectangle the system suggests), kept to the scales Windows offers
+//   (96 to 480 DPI); a window first appears whole on its monitor's work area
+//   and not on top of another instance's; 5-5-5 screens (the 16-bit words
+//   converted as they are copied in); the user's decimal separator, read
+//   again when the regional settings change; system libraries from the
+//   system folder only; the command line's answer in a message box where
+//   there is no console.
 //   RepaintNow is synchronous: the picture is painted before it returns.
 //   Its window classes are named for the program (Start).
 // Leaves out (GetCapabilities): names (the controls are found by their kind
