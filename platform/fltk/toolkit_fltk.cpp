@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/fltk/accessibility.h"
@@ -236,8 +237,9 @@ constexpr unsigned kConnectSeconds = 15;
 char unreachableMessage[512];
 size_t unreachableLength = 0;
 
+int messageFd = STDERR_FILENO;  // standard error, also while Xlib's own is caught
 void UnreachableDisplay(int) {
-    ssize_t written = ::write(STDERR_FILENO, unreachableMessage, unreachableLength);
+    ssize_t written = ::write(messageFd, unreachableMessage, unreachableLength);
     (void)written;
     _exit(1);
 }
@@ -273,6 +275,41 @@ void PrepareToolkit() {
     fltk::KeepOptionsInMemory();
 }
 
+}  // namespace
+
+// XOpenDisplay with what Xlib would print of a server's refusal (a missing
+// or wrong authority, a full server) caught instead, without its newlines:
+// the program says it in one line of its own. Nothing caught when no server
+// answered at all.
+namespace {
+Display* OpenDisplayCatchingItsWords(std::string& refusal) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
+    std::fflush(stderr);
+    messageFd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (messageFd < 0) {
+        messageFd = STDERR_FILENO;
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return XOpenDisplay(nullptr);
+    }
+    ::dup2(pipe[1], STDERR_FILENO);
+    Display* display = XOpenDisplay(nullptr);
+    std::fflush(stderr);
+    ::dup2(messageFd, STDERR_FILENO);
+    ::close(messageFd);
+    messageFd = STDERR_FILENO;
+    ::close(pipe[1]);
+    char words[512];
+    ssize_t n = 0;
+    while ((n = ::read(pipe[0], words, sizeof words)) > 0 && refusal.size() < 4096)
+        refusal.append(words, static_cast<size_t>(n));
+    ::close(pipe[0]);
+    for (char& c : refusal)
+        if (c == '\n') c = ' ';
+    while (!refusal.empty() && refusal.back() == ' ') refusal.pop_back();
+    return display;
+}
 }  // namespace
 
 // The locale that the C library's "" names for numbers: the first of
@@ -315,9 +352,21 @@ bool Start(const ProgramIdentity& program) {
     timeout.sa_handler = UnreachableDisplay;
     ::sigaction(SIGALRM, &timeout, nullptr);
     ::alarm(kConnectSeconds);
-    Display* display = XOpenDisplay(nullptr);
+    std::string refusal;
+    Display* display = OpenDisplayCatchingItsWords(refusal);
     ::alarm(0);
     ::signal(SIGALRM, SIG_DFL);
+    if (!display && !refusal.empty()) {
+        // A server answered and refused: Xlib's reason, in the program's one
+        // line, with what to check.
+        const char* authority = std::getenv("XAUTHORITY");
+        std::fprintf(stderr,
+                     "%s: the X display \"%s\" refused the connection (%s). Check that XAUTHORITY (%s) names "
+                     "this display's authority file, or run it as the user of that desktop session.\n",
+                     Id(), shown.c_str(), Printable(refusal, kShownAtMost).c_str(),
+                     authority && *authority ? Printable(authority, kShownAtMost).c_str() : "not set");
+        return false;
+    }
     if (!display) {
         std::fputs(unreachableMessage, stderr);
         return false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Displays that misbehave: another client destroys the fire window while it
-# runs, and a DISPLAY that accepts the connection and never answers. Either
-# way the program ends by itself, in bounded time, with a one-line message of
+# runs, a server refuses the connection for want of its authority cookie,
+# and a DISPLAY accepts the connection and never answers. Each way the
+# program ends by itself, in bounded time, with a one-line message of
 # its own and status 1, never Xlib's error dump.
 #   hostile_display_test.sh BUILD-DIR
 set -euo pipefail
@@ -9,7 +10,7 @@ build=$1
 helpers=$build/tests/x11
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool xauth mcookie xdpyinfo
 work=$(mktemp -d)
 silent_pid=""
 cleanup() {
@@ -47,6 +48,24 @@ for when in idle running; do
   ended_with 30 "the window was destroyed"
   stop_x
 done
+
+# A server that requires an authority cookie, met without one (a wrong
+# XAUTHORITY, another user's session): the refusal told as such, in one line
+# with the server's reason, not as a display that is not there.
+fail_context="display that refuses the connection"
+number=$(( 100 + RANDOM % 900 ))
+while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( 100 + RANDOM % 900 )); done
+xauth -f "$work/authority" add ":$number" . "$(mcookie)" 2>/dev/null
+Xvfb ":$number" -displayfd 3 -noreset -nolisten tcp -auth "$work/authority" 3>"$work/refusing" >/dev/null 2>&1 &
+xvfb_pid=$!
+poll 60 test -s "$work/refusing" || fail "the refusing server did not start"
+# With its cookie the display opens: the server is there.
+XAUTHORITY=$work/authority DISPLAY=:$number xdpyinfo >/dev/null 2>&1 || fail "the refusing server does not answer its own cookie"
+XAUTHORITY=$work/no-such-file DISPLAY=:$number "$build/fire" 2>"$work/err" &
+fire_pid=$!
+ended_with 30 "refused the connection (Authorization required"
+grep -qF "XAUTHORITY ($work/no-such-file)" "$work/err" || fail "the message does not name XAUTHORITY: $(cat "$work/err")"
+stop_x
 
 fail_context="display that never answers"
 "$helpers/silent_server" >"$work/silent" &
