@@ -241,6 +241,12 @@ void Start(const std::string& program) {
     Fl::add_timeout(kServeEverySeconds, Serve);
 }
 
+void Stop() {
+    if (!root) return;
+    root = nullptr;
+    atk_bridge_adaptor_cleanup();
+}
+
 Object AddWindow(const std::string& caption) {
     if (!root) return nullptr;
     Node* node = Make(root, ATK_ROLE_FRAME, caption);

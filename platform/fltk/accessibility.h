@@ -17,6 +17,11 @@ namespace platform::fltk::accessibility {
 // `program`; without it (no session bus, or NO_AT_BRIDGE set) every call
 // below does nothing.
 void Start(const std::string& program);
+// Leaves the bus as the program ends, removing what the bridge made for it
+// (the socket that clients connect to directly, under XDG_RUNTIME_DIR or
+// ~/.cache): the program ends with _exit, so nothing would remove it
+// otherwise. Does nothing when not started; safe to call again.
+void Stop();
 
 using Object = void*;  // an accessible object; nullptr when there is none
 

@@ -89,10 +89,55 @@ DisplayScale ReadDesktopScale(Display* display) {
     return fltk::DesktopScale(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
 }
 
+// Every way the program ends: what it made outside itself (the
+// accessibility bridge's socket) is removed first, then _exit.
+[[noreturn]] void End(int status) {
+    fltk::accessibility::Stop();
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+// A termination signal (logging out, kill, Ctrl+C in a terminal) ends the
+// program the same way, from its loop, which the handler wakes through a
+// pipe; then as the signal would have. A program that does not get back to
+// its loop within a moment, or a second signal, ends at once, as without
+// this.
+int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t endingSignal = 0;
+constexpr unsigned kEndWithinSeconds = 2;
+
+void OnTerminationSignal(int signal) {
+    endingSignal = signal;
+    const char wake = 1;
+    ssize_t written = ::write(signalPipe[1], &wake, 1);
+    (void)written;
+    ::alarm(kEndWithinSeconds);  // SIGALRM's default: the end
+}
+
+void EndBySignal(int fd, void*) {
+    char drained[16];
+    while (::read(fd, drained, sizeof drained) > 0) {
+    }
+    const int signal = endingSignal;
+    fltk::accessibility::Stop();
+    std::fflush(nullptr);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    _exit(128 + signal);
+}
+
+void EndOnTerminationSignals() {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    Fl::add_fd(signalPipe[0], FL_READ, EndBySignal);
+    struct sigaction ending{};
+    ending.sa_handler = OnTerminationSignal;
+    ending.sa_flags = SA_RESETHAND;  // a second one ends it at once
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &ending, nullptr);
+}
+
 [[noreturn]] void WindowDestroyed() {
     std::fprintf(stderr, "%s: the window was destroyed by another program; ending.\n", Id());
-    std::fflush(nullptr);
-    _exit(1);
+    End(1);
 }
 
 class TopLevel : public Fl_Window {
@@ -206,7 +251,7 @@ Widget* AddTo(Handle window, Widget* widget) {
 
 int LostDisplay(Display*) {
     std::fprintf(stderr, "%s: lost the connection to the X display; ending.\n", Id());
-    _exit(1);
+    End(1);
 }
 
 bool IsOurWindow(XID id) {
@@ -263,8 +308,7 @@ void ToolkitWarning(const char* format, ...) {
     va_start(arguments, format);
     ToolkitMessage(format, arguments);
     va_end(arguments);
-    std::fflush(nullptr);
-    _exit(1);
+    End(1);
 }
 
 // The toolkit set up before anything can ask it for an option or report.
@@ -379,6 +423,7 @@ bool Start(const ProgramIdentity& program) {
     // A server that goes away mid-write must reach the I/O error handler
     // (its message, status 1), not end the process by SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
+    EndOnTerminationSignals();
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(ProtocolError);
     if (fl_visual->c_class != TrueColor) {
@@ -581,9 +626,8 @@ void MessageBoxInfo(std::string_view text, std::string_view title) {
 void EndProgram(int status) {
     // At once: this may run nested in the loop's pump, where tearing down the
     // toolkit's statics would pull the widgets out from under the callers.
-    std::fflush(nullptr);
     if (fl_display) XFlush(fl_display);
-    _exit(status);
+    End(status);
 }
 
 int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
