@@ -5,6 +5,7 @@
 #include <atk-bridge.h>
 #include <atk/atk.h>
 
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,7 @@ constexpr double kServeEverySeconds = 1.0;  // GLib's timers are looked at this 
 struct Node {
     AtkRole role = ATK_ROLE_UNKNOWN;
     AtkObject* object = nullptr;
+    Fl_Widget* widget = nullptr;  // where it stands on the screen; none for the application
     Node* parent = nullptr;
     std::vector<Node*> children;
     std::function<void()> press;
@@ -115,6 +117,128 @@ void InitAction(gpointer interface, gpointer) {
     iface->get_name = ActionName;
 }
 
+// Component: where each object stands, for magnifiers, flat review and a
+// pointer's "what is here". A window is its client area on the screen, a
+// control its box in it.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Box ScreenBox(const Node* node) {
+    Fl_Widget* widget = node->widget;
+    if (!widget) return {};
+    Fl_Window* top = widget->as_window() ? widget->as_window() : widget->window();
+    if (!top || !top->shown()) return {};
+    const bool isWindow = widget == top;
+    return {top->x_root() + (isWindow ? 0 : widget->x()), top->y_root() + (isWindow ? 0 : widget->y()), widget->w(),
+            widget->h()};
+}
+Node* WindowNodeOf(Node* node) {
+    while (node && node->role != ATK_ROLE_FRAME) node = node->parent;
+    return node;
+}
+
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
+    Node* node = NodeOf(ATK_OBJECT(component));
+    Box box = ScreenBox(node);
+    if (type != ATK_XY_SCREEN) {
+        // ATK_XY_WINDOW and ATK_XY_PARENT alike: the controls' parent is their window.
+        const Node* window = WindowNodeOf(node);
+        const Box origin = window && window != node ? ScreenBox(window) : box;
+        box.x -= origin.x;
+        box.y -= origin.y;
+    }
+    if (x) *x = box.x;
+    if (y) *y = box.y;
+    if (width) *width = box.width;
+    if (height) *height = box.height;
+}
+
+gboolean Contains(AtkComponent* component, gint x, gint y, AtkCoordType type) {
+    gint left = 0, top = 0, width = 0, height = 0;
+    GetExtents(component, &left, &top, &width, &height, type);
+    return x >= left && y >= top && x < left + width && y < top + height;
+}
+
+// The deepest object at a point, below this one; none where only this one is.
+AtkObject* RefAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType type) {
+    for (Node* child : NodeOf(ATK_OBJECT(component))->children) {
+        if (!Contains(ATK_COMPONENT(child->object), x, y, type)) continue;
+        if (AtkObject* deeper = RefAccessibleAtPoint(ATK_COMPONENT(child->object), x, y, type)) return deeper;
+        return ATK_OBJECT(g_object_ref(child->object));
+    }
+    return nullptr;
+}
+
+AtkLayer GetLayer(AtkComponent* component) {
+    return NodeOf(ATK_OBJECT(component))->role == ATK_ROLE_FRAME ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
+}
+
+void InitComponent(gpointer interface, gpointer) {
+    auto* iface = static_cast<AtkComponentIface*>(interface);
+    iface->get_extents = GetExtents;
+    iface->contains = Contains;
+    iface->ref_accessible_at_point = RefAccessibleAtPoint;
+    iface->get_layer = GetLayer;
+}
+
+// Text: a label's (and a button's) text as its name, one line; others have
+// none. Offsets count characters, as UTF-8 is read.
+const gchar* TextOf(AtkText* text) {
+    const Node* node = NodeOf(ATK_OBJECT(text));
+    if (node->role != ATK_ROLE_LABEL && node->role != ATK_ROLE_PUSH_BUTTON) return "";
+    const gchar* name = atk_object_get_name(ATK_OBJECT(text));
+    return name ? name : "";
+}
+gint CharacterCount(AtkText* text) { return static_cast<gint>(g_utf8_strlen(TextOf(text), -1)); }
+
+gchar* GetText(AtkText* text, gint start, gint end) {
+    const gint count = CharacterCount(text);
+    start = std::clamp(start, 0, count);
+    end = end < 0 ? count : std::clamp(end, start, count);
+    return g_utf8_substring(TextOf(text), start, end);
+}
+
+gunichar CharacterAt(AtkText* text, gint offset) {
+    if (offset < 0 || offset >= CharacterCount(text)) return 0;
+    return g_utf8_get_char(g_utf8_offset_to_pointer(TextOf(text), offset));
+}
+
+// One character, or the whole line for any larger unit (the text is one
+// line; a word, to a screen reader reading the rate, is best the whole of it).
+gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+    const gint count = CharacterCount(text);
+    if (offset < 0 || offset > count) {
+        *start = *end = 0;
+        return g_strdup("");
+    }
+    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+        *start = offset;
+        *end = std::min(offset + 1, count);
+    } else {
+        *start = 0;
+        *end = count;
+    }
+    return GetText(text, *start, *end);
+}
+
+gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return StringAt(text, offset,
+                    boundary == ATK_TEXT_BOUNDARY_CHAR ? ATK_TEXT_GRANULARITY_CHAR : ATK_TEXT_GRANULARITY_LINE, start,
+                    end);
+}
+
+gint CaretOffset(AtkText*) { return 0; }
+
+void InitText(gpointer interface, gpointer) {
+    auto* iface = static_cast<AtkTextIface*>(interface);
+    iface->get_text = GetText;
+    iface->get_character_count = CharacterCount;
+    iface->get_character_at_offset = CharacterAt;
+    iface->get_string_at_offset = StringAt;
+    iface->get_text_at_offset = TextAt;
+    iface->get_caret_offset = CaretOffset;
+}
+
 void InitClass(gpointer klass, gpointer) {
     auto* objectClass = ATK_OBJECT_CLASS(klass);
     baseClass = ATK_OBJECT_CLASS(g_type_class_peek_parent(klass));
@@ -131,28 +255,47 @@ GType AccessibleType() {
         const GType made = g_type_register_static(ATK_TYPE_OBJECT, "FireAccessible", &info, GTypeFlags(0));
         const GInterfaceInfo action{InitAction, nullptr, nullptr};
         g_type_add_interface_static(made, ATK_TYPE_ACTION, &action);
+        const GInterfaceInfo component{InitComponent, nullptr, nullptr};
+        g_type_add_interface_static(made, ATK_TYPE_COMPONENT, &component);
+        const GInterfaceInfo text{InitText, nullptr, nullptr};
+        g_type_add_interface_static(made, ATK_TYPE_TEXT, &text);
         return made;
     }();
     return type;
 }
 
-Node* Make(Node* parent, AtkRole role, const std::string& name) {
+// A child appears in its parent's list, and the bus is told.
+void List(Node* node) {
+    Node* parent = node->parent;
+    if (!parent || std::find(parent->children.begin(), parent->children.end(), node) != parent->children.end()) return;
+    parent->children.push_back(node);
+    g_signal_emit_by_name(parent->object, "children-changed::add", static_cast<gint>(parent->children.size() - 1),
+                          node->object);
+}
+void Unlist(Node* node) {
+    Node* parent = node->parent;
+    if (!parent) return;
+    const auto at = std::find(parent->children.begin(), parent->children.end(), node);
+    if (at == parent->children.end()) return;
+    const auto index = static_cast<gint>(at - parent->children.begin());
+    parent->children.erase(at);
+    g_signal_emit_by_name(parent->object, "children-changed::remove", index, node->object);
+}
+
+Node* Make(Node* parent, AtkRole role, const std::string& name, Fl_Widget* widget = nullptr, bool listed = true) {
     auto node = std::make_unique<Node>();
     node->role = role;
+    node->widget = widget;
     node->parent = parent;
     node->object = ATK_OBJECT(g_object_new(AccessibleType(), nullptr));
     reinterpret_cast<FireAccessible*>(node->object)->node = node.get();
     atk_object_initialize(node->object, nullptr);
     atk_object_set_role(node->object, role);
     atk_object_set_name(node->object, name.c_str());
-    if (parent) {
-        atk_object_set_parent(node->object, parent->object);
-        parent->children.push_back(node.get());
-        g_signal_emit_by_name(parent->object, "children-changed::add", static_cast<gint>(parent->children.size() - 1),
-                              node->object);
-    }
+    if (parent) atk_object_set_parent(node->object, parent->object);
     Node* made = node.get();
     Nodes().push_back(std::move(node));
+    if (listed) List(made);
     return made;
 }
 
@@ -242,33 +385,36 @@ void Start(const std::string& program) {
 }
 
 void Stop() {
-    if (!root) return;
-    root = nullptr;
-    atk_bridge_adaptor_cleanup();
+    static bool stopped = false;
+    if (!root || stopped) return;
+    stopped = true;
+    atk_bridge_adaptor_cleanup();  // it asks for the root as it leaves
 }
 
-Object AddWindow(const std::string& caption) {
+Object AddWindow(const std::string& caption, Fl_Widget* widget) {
     if (!root) return nullptr;
-    Node* node = Make(root, ATK_ROLE_FRAME, caption);
+    // In the application's list while it is on the screen only: a window
+    // never shown (the start-up check's) is never met.
+    Node* node = Make(root, ATK_ROLE_FRAME, caption, widget, false);
     node->showing = false;
     return node;
 }
 
-Object AddButton(Object window, const std::string& caption, std::function<void()> press) {
+Object AddButton(Object window, const std::string& caption, Fl_Widget* widget, std::function<void()> press) {
     if (!window) return nullptr;
-    Node* node = Make(static_cast<Node*>(window), ATK_ROLE_PUSH_BUTTON, caption);
+    Node* node = Make(static_cast<Node*>(window), ATK_ROLE_PUSH_BUTTON, caption, widget);
     node->press = std::move(press);
     return node;
 }
 
-Object AddLabel(Object window, const std::string& text) {
-    return window ? Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text) : nullptr;
+Object AddLabel(Object window, const std::string& text, Fl_Widget* widget) {
+    return window ? Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text, widget) : nullptr;
 }
 
-Object AddPicture(Object window) {
+Object AddPicture(Object window, Fl_Widget* widget) {
     if (!window) return nullptr;
     auto* parent = static_cast<Node*>(window);
-    return Make(parent, ATK_ROLE_IMAGE, atk_object_get_name(parent->object));
+    return Make(parent, ATK_ROLE_IMAGE, atk_object_get_name(parent->object), widget);
 }
 
 void SetName(Object object, const std::string& name) {
@@ -279,8 +425,10 @@ void SetShowing(Object window, bool showing) {
     if (!window) return;
     auto* node = static_cast<Node*>(window);
     node->showing = showing;
+    if (showing) List(node);
     atk_object_notify_state_change(node->object, ATK_STATE_SHOWING, showing);
     atk_object_notify_state_change(node->object, ATK_STATE_VISIBLE, showing);
+    if (!showing) Unlist(node);
 }
 
 void SetFocused(Object object, bool focused) {

@@ -25,12 +25,14 @@ void Stop();
 
 using Object = void*;  // an accessible object; nullptr when there is none
 
-Object AddWindow(const std::string& caption);
+// Each object tells where it stands on the screen (AtkComponent) from its
+// widget; a label and a button give their text (AtkText) as well.
+Object AddWindow(const std::string& caption, Fl_Widget* window);
 // The button's name is its caption; `press` runs as a click does.
-Object AddButton(Object window, const std::string& caption, std::function<void()> press);
-Object AddLabel(Object window, const std::string& text);
+Object AddButton(Object window, const std::string& caption, Fl_Widget* button, std::function<void()> press);
+Object AddLabel(Object window, const std::string& text, Fl_Widget* label);
 // A picture: an image named as its window.
-Object AddPicture(Object window);
+Object AddPicture(Object window, Fl_Widget* picture);
 
 // A new caption or text: the object's name changes, which screen readers
 // announce.

@@ -465,7 +465,7 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     entry->widget = new TopLevel(style, std::move(onActivate), std::move(onUnload));
-    entry->accessible = fltk::accessibility::AddWindow(style.caption);
+    entry->accessible = fltk::accessibility::AddWindow(style.caption, entry->widget);
     return Register(std::move(entry));
 }
 
@@ -480,7 +480,7 @@ Handle CreateButton(Handle window, std::string_view, Rect place, std::string_vie
     entry->onClick = std::move(onClick);
     button->callback([](Fl_Widget*, void* data) { static_cast<Entry*>(data)->onClick(); }, entry.get());
     entry->widget = button;
-    entry->accessible = fltk::accessibility::AddButton(AccessibleOf(window), std::string(caption),
+    entry->accessible = fltk::accessibility::AddButton(AccessibleOf(window), std::string(caption), button,
                                                        [e = entry.get()] { e->onClick(); });
     if (Entry* top = Find(window); top && !top->focus) top->focus = entry->accessible;
     return Register(std::move(entry));
@@ -496,7 +496,7 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     entry->widget = box;
     entry->label = true;
-    entry->accessible = fltk::accessibility::AddLabel(AccessibleOf(window), std::string(caption));
+    entry->accessible = fltk::accessibility::AddLabel(AccessibleOf(window), std::string(caption), box);
     return Register(std::move(entry));
 }
 
@@ -510,7 +510,7 @@ Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth
         EndProgram(1);
     }
     entry->widget = entry->picture;
-    entry->accessible = fltk::accessibility::AddPicture(AccessibleOf(window));
+    entry->accessible = fltk::accessibility::AddPicture(AccessibleOf(window), entry->picture);
     return Register(std::move(entry));
 }
 

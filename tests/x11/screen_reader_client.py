@@ -76,3 +76,36 @@ until("Start on the button again", lambda: button.name == "Start")
 rate = until("a rate in the label", lambda: re.fullmatch(r"\d+\.\d\d FPS", label.name) and label.name)
 until("the label's change told", lambda: rate in names_heard)
 print(f"pressed Stop: the label reads '{rate}', and the bus told of the change")
+
+# Where things stand, for a magnifier, flat review or the pointer: the
+# controls inside their window, the button found at its own middle, and the
+# window where X says it is (the test compares the line printed here).
+names = [fire.getChildAtIndex(i).name for i in range(fire.childCount)]
+if names != ["Fire"]:
+    sys.exit(f"FAIL: the program's windows on the bus are {names}, not the fire window alone")
+screen = pyatspi.DESKTOP_COORDS
+window_box = frame.queryComponent().getExtents(screen)
+for control in (button, label, picture):
+    box = control.queryComponent().getExtents(screen)
+    inside = (box.x >= window_box.x and box.y >= window_box.y and box.width > 0 and box.height > 0 and
+              box.x + box.width <= window_box.x + window_box.width and
+              box.y + box.height <= window_box.y + window_box.height)
+    if not inside:
+        sys.exit(f"FAIL: {control.name} at {box} is not inside the window at {window_box}")
+box = button.queryComponent().getExtents(screen)
+at_middle = frame.queryComponent().getAccessibleAtPoint(box.x + box.width // 2, box.y + box.height // 2, screen)
+if at_middle is None or at_middle.name != button.name:
+    sys.exit(f"FAIL: at the button's middle the window has {at_middle and at_middle.name}")
+# The label's text, as a screen reader reads it character by character or
+# whole, asked often (a client that asks a lot must not flood anything).
+for _ in range(50):
+    text = label.queryText()
+    whole = text.getText(0, -1)
+    if whole != label.name or text.characterCount != len(label.name):
+        sys.exit(f"FAIL: the label's text is '{whole}' ({text.characterCount}), its name '{label.name}'")
+    line = text.getStringAtOffset(0, pyatspi.TEXT_GRANULARITY_LINE)
+    if line[0] != label.name:
+        sys.exit(f"FAIL: the label's line is '{line[0]}'")
+    button.queryComponent().getExtents(screen)
+print(f"window at {window_box.x} {window_box.y} {window_box.width} {window_box.height}")
+print(f"the label's text reads '{whole}'; the button is found at its middle")
