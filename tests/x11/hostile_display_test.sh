@@ -12,10 +12,11 @@ helpers=$build/tests/x11
 source "$(dirname "$0")/../lib/xserver.sh"
 need_tools Xvfb xdotool xauth mcookie xdpyinfo
 work=$(mktemp -d)
-silent_pid=""
+silent_pid="" refusing_pid=""
 cleanup() {
   [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true
   [[ -n "$silent_pid" ]] && kill "$silent_pid" 2>/dev/null || true
+  [[ -n "$refusing_pid" ]] && kill "$refusing_pid" 2>/dev/null || true
   xserver_done
   rm -rf "$work"
 }
@@ -49,6 +50,14 @@ for when in idle running; do
   stop_x
 done
 
+fail_context="display that never answers"
+"$helpers/silent_server" >"$work/silent" &
+silent_pid=$!
+poll 30 test -s "$work/silent" || fail "the silent server did not start"
+DISPLAY=$(cat "$work/silent") "$build/fire" 2>"$work/err" &
+fire_pid=$!
+ended_with 40 "cannot open the X display"
+
 # A server that requires an authority cookie, met without one (a wrong
 # XAUTHORITY, another user's session): the refusal told as such, in one line
 # with the server's reason, not as a display that is not there.
@@ -57,7 +66,7 @@ number=$(( 100 + RANDOM % 900 ))
 while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( 100 + RANDOM % 900 )); done
 xauth -f "$work/authority" add ":$number" . "$(mcookie)" 2>/dev/null
 Xvfb ":$number" -displayfd 3 -noreset -nolisten tcp -auth "$work/authority" 3>"$work/refusing" >/dev/null 2>&1 &
-xvfb_pid=$!
+refusing_pid=$!
 poll 60 test -s "$work/refusing" || fail "the refusing server did not start"
 # With its cookie the display opens: the server is there.
 XAUTHORITY=$work/authority DISPLAY=:$number xdpyinfo >/dev/null 2>&1 || fail "the refusing server does not answer its own cookie"
@@ -65,12 +74,6 @@ XAUTHORITY=$work/no-such-file DISPLAY=:$number "$build/fire" 2>"$work/err" &
 fire_pid=$!
 ended_with 30 "refused the connection (Authorization required"
 grep -qF "XAUTHORITY ($work/no-such-file)" "$work/err" || fail "the message does not name XAUTHORITY: $(cat "$work/err")"
-stop_x
-
-fail_context="display that never answers"
-"$helpers/silent_server" >"$work/silent" &
-silent_pid=$!
-poll 30 test -s "$work/silent" || fail "the silent server did not start"
-DISPLAY=$(cat "$work/silent") "$build/fire" 2>"$work/err" &
-fire_pid=$!
-ended_with 40 "cannot open the X display"
+kill "$refusing_pid"
+wait "$refusing_pid" 2>/dev/null || true
+refusing_pid=""
