@@ -26,6 +26,7 @@ struct Node {
     std::function<void()> press;
     bool showing = true;
     bool focused = false;
+    bool active = false;  // windows: they have the keyboard (X's input focus)
 };
 
 std::vector<std::unique_ptr<Node>>& Nodes() {
@@ -84,7 +85,7 @@ AtkStateSet* RefStateSet(AtkObject* object) {
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
     }
-    if (node->role == ATK_ROLE_FRAME && showing) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+    if (node->role == ATK_ROLE_FRAME && showing && node->active) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
     if (node->press) atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
     if (node->focused) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
     return states;
@@ -248,6 +249,10 @@ void InitClass(gpointer klass, gpointer) {
     objectClass->ref_state_set = RefStateSet;
 }
 
+// Windows are of a kind of their own, which has AtkWindow's signals
+// (activate, deactivate): screen readers follow the active window by them.
+GType WindowType();
+
 GType AccessibleType() {
     static const GType type = [] {
         const GTypeInfo info{sizeof(FireAccessibleClass), nullptr, nullptr, InitClass, nullptr, nullptr,
@@ -282,12 +287,24 @@ void Unlist(Node* node) {
     g_signal_emit_by_name(parent->object, "children-changed::remove", index, node->object);
 }
 
+GType WindowType() {
+    static const GType type = [] {
+        const GTypeInfo info{sizeof(FireAccessibleClass), nullptr, nullptr, nullptr, nullptr, nullptr,
+                             sizeof(FireAccessible), 0, nullptr, nullptr};
+        const GType made = g_type_register_static(AccessibleType(), "FireAccessibleWindow", &info, GTypeFlags(0));
+        const GInterfaceInfo window{nullptr, nullptr, nullptr};
+        g_type_add_interface_static(made, ATK_TYPE_WINDOW, &window);
+        return made;
+    }();
+    return type;
+}
+
 Node* Make(Node* parent, AtkRole role, const std::string& name, Fl_Widget* widget = nullptr, bool listed = true) {
     auto node = std::make_unique<Node>();
     node->role = role;
     node->widget = widget;
     node->parent = parent;
-    node->object = ATK_OBJECT(g_object_new(AccessibleType(), nullptr));
+    node->object = ATK_OBJECT(g_object_new(role == ATK_ROLE_FRAME ? WindowType() : AccessibleType(), nullptr));
     reinterpret_cast<FireAccessible*>(node->object)->node = node.get();
     atk_object_initialize(node->object, nullptr);
     atk_object_set_role(node->object, role);
@@ -434,8 +451,18 @@ void SetShowing(Object window, bool showing) {
 void SetFocused(Object object, bool focused) {
     if (!object) return;
     auto* node = static_cast<Node*>(object);
+    if (node->focused == focused) return;
     node->focused = focused;
     atk_object_notify_state_change(node->object, ATK_STATE_FOCUSED, focused);
+}
+
+void SetActive(Object window, bool active) {
+    if (!window) return;
+    auto* node = static_cast<Node*>(window);
+    if (node->active == active) return;
+    node->active = active;
+    atk_object_notify_state_change(node->object, ATK_STATE_ACTIVE, active);
+    g_signal_emit_by_name(node->object, active ? "activate" : "deactivate");
 }
 
 }  // namespace platform::fltk::accessibility

@@ -39,5 +39,8 @@ Object AddPicture(Object window, Fl_Widget* picture);
 void SetName(Object object, const std::string& name);
 void SetShowing(Object window, bool showing);
 void SetFocused(Object object, bool focused);
+// The window has the keyboard (X's input focus) or has lost it: its active
+// state, and the activate or deactivate that screen readers follow.
+void SetActive(Object window, bool active);
 
 }  // namespace platform::fltk::accessibility

@@ -366,6 +366,10 @@ const char* NumericLocaleName() {
 }
 }  // namespace
 
+namespace {
+int FollowInputFocus(void* event, void*);  // below Show, which it follows
+}  // namespace
+
 // A program of a terminal: the answer goes there.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -424,6 +428,7 @@ bool Start(const ProgramIdentity& program) {
     // (its message, status 1), not end the process by SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     EndOnTerminationSignals();
+    Fl::add_system_handler(FollowInputFocus, nullptr);
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(ProtocolError);
     if (fl_visual->c_class != TrueColor) {
@@ -574,6 +579,27 @@ void Show(Handle window) {
     }
     if (!wasActive) win->Activate();
 }
+
+namespace {
+// X's input focus coming to one of the program's windows or leaving it, as
+// screen readers are told: the window active, its button focused; or not.
+// Focus moving within a window (NotifyInferior) changes nothing.
+int FollowInputFocus(void* event, void*) {
+    const auto* e = static_cast<const XEvent*>(event);
+    if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
+        e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
+        return 0;
+    Entry* window = Registry<Entry>().FindIf([xid = e->xfocus.window](const Entry& entry) {
+        return entry.widget && entry.widget->as_window() && entry.widget->as_window()->shown() &&
+               fl_xid(entry.widget->as_window()) == xid;
+    });
+    if (!window) return 0;
+    const bool active = e->type == FocusIn;
+    fltk::accessibility::SetActive(window->accessible, active);
+    fltk::accessibility::SetFocused(window->focus, active);
+    return 0;  // FLTK handles it as well
+}
+}  // namespace
 
 void Hide(Handle window) {
     Fl_Window* win = WindowOf(window);

@@ -3,6 +3,7 @@
 presses Start by its name, then Stop, and reads the rate from the label,
 told of its change by the accessibility bus.   screen_reader_client.py"""
 import re
+import subprocess
 import sys
 import time
 
@@ -27,7 +28,7 @@ def until(what, test, seconds=30):
         if value:
             return value
         time.sleep(0.05)
-    sys.exit(f"FAIL: timed out: {what}")
+    sys.exit(f"FAIL: timed out: {what} (window events: {window_events})")
 
 
 def find(node, role, name=None):
@@ -52,6 +53,15 @@ def app():
 
 
 pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
+window_events = []
+
+
+def window_event(event):
+    window_events.append((str(event.type).rstrip(":").split(":")[-1], event.source.name, bool(event.detail1)))
+
+
+pyatspi.Registry.registerEventListener(window_event, "window:activate", "window:deactivate",
+                                       "object:state-changed:focused")
 fire = until("the program on the accessibility bus", app)
 frame = until("the fire window", lambda: next(
     (w for w in (fire.getChildAtIndex(i) for i in range(fire.childCount))
@@ -109,3 +119,25 @@ for _ in range(50):
     button.queryComponent().getExtents(screen)
 print(f"window at {window_box.x} {window_box.y} {window_box.width} {window_box.height}")
 print(f"the label's text reads '{whole}'; the button is found at its middle")
+
+# The keyboard comes to the window, goes elsewhere and comes back, as when
+# the user switches windows: the screen reader is told the window is
+# active, left and active again, and the button has the focus again.
+def x_window(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout.split()
+
+
+fire_xid = x_window("search", "--name", "^Fire$")[0]
+root_xid = subprocess.run(["xwininfo", "-root"], check=True, capture_output=True, text=True).stdout.split()[3]
+window_events.clear()
+x_window("windowfocus", "--sync", fire_xid)  # the test's X server has no window manager to give it
+until("the window told active", lambda: ("activate", "Fire", False) in window_events and
+      frame.getState().contains(pyatspi.STATE_ACTIVE))
+x_window("windowfocus", "--sync", root_xid)
+until("the window told left", lambda: ("deactivate", "Fire", False) in window_events and
+      not frame.getState().contains(pyatspi.STATE_ACTIVE) and not button.getState().contains(pyatspi.STATE_FOCUSED))
+x_window("windowfocus", "--sync", fire_xid)
+until("the window told active again", lambda: ("activate", "Fire", False) in window_events and
+      ("focused", "Start", True) in window_events and frame.getState().contains(pyatspi.STATE_ACTIVE) and
+      button.getState().contains(pyatspi.STATE_FOCUSED))
+print(f"switched away and back: {[e for e in window_events]}")
