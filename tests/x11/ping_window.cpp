@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
                 answer.xclient.data.l[1] == stamp && answer.xclient.data.l[2] == static_cast<long>(window)) {
                 const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - sent;
                 std::printf("answered in %.1f ms\n", took.count());
+                XCloseDisplay(display);
                 return 0;
             }
         }
@@ -55,5 +56,6 @@ int main(int argc, char** argv) {
         ::poll(&connection, 1, 50);
     }
     std::fprintf(stderr, "ping_window: no answer within %.1f s\n", limit);
+    XCloseDisplay(display);
     return 1;
 }
