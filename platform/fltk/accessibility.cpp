@@ -384,6 +384,9 @@ bool HasAccessibilityBus() {
     return items > 0;
 }
 
+// GLib's messages as the program ends: none (see Stop).
+void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 }  // namespace
 
 void Start(const std::string& program) {
@@ -405,6 +408,10 @@ void Stop() {
     static bool stopped = false;
     if (!root || stopped) return;
     stopped = true;
+    // Some versions of the bridge complain as they let go of what they held
+    // (GLib criticals about objects already released); the program is
+    // ending, and the terminal is its user's.
+    g_log_set_default_handler(Quiet, nullptr);
     atk_bridge_adaptor_cleanup();  // it asks for the root as it leaves
 }
 
