@@ -61,11 +61,20 @@ installed() {
 # No installer runs (Wine's installer service lingers a moment after an
 # install, and holds the one install at a time that Windows allows).
 installer_idle() { ! pgrep -f 'msiexec\.exe' >/dev/null; }
-# msiexec ARGS...: silent, with the installer's own log in msi.log.
+# msiexec ARGS...: silent, with the installer's own log in msi.log; its
+# status. Windows Installer runs one install at a time, and the one before
+# may still be finishing in the installer's service: "another installation
+# is in progress" (1618, whose low byte the shell sees) is waited out.
 msiexec() {
   poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
-  rm -f "$work/msi.log"
-  wine msiexec "$@" /qn /l "$(winepath -w "$work/msi.log")" >"$work/msiexec.log" 2>&1
+  local status deadline=$((SECONDS + 60))
+  while :; do
+    rm -f "$work/msi.log"
+    status=0
+    wine msiexec "$@" /qn /l "$(winepath -w "$work/msi.log")" >"$work/msiexec.log" 2>&1 || status=$?
+    (( status == 1618 % 256 && SECONDS < deadline )) || return "$status"
+    sleep 1
+  done
 }
 product_code() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }'; }
 # A Windows path's folder in the prefix.
@@ -75,7 +84,9 @@ unix_path() { realpath -m "$(winepath -u "$1" 2>/dev/null)"; }
 remove_all() {
   local entry
   while IFS='|' read -r entry _; do
-    [[ -n "$entry" ]] && msiexec /x "$entry"
+    if [[ -n "$entry" ]]; then
+      msiexec /x "$entry" || fail "could not remove $entry: $(tail -n 5 "$work/msiexec.log")"
+    fi
   done < <(installed)
   rm -rf "$drive_c/Program Files/Fire" "$drive_c/Games"
 }
@@ -118,11 +129,15 @@ dialog_reads() {
 # click TEXT: a click on the dialog's button of that text (as dialog_reads
 # last read it), where Windows says it stands. The mouse, not keys: Wine
 # can take a key sent to one dialog as pressed in the next one.
+# The dialog is read again until the button is in it: a dialog is read
+# while Windows still adds its controls.
+button_listed() { grep -qxF "Button: $1" "$work/dialog.txt" || { dialog_reads "" && grep -qxF "Button: $1" "$work/dialog.txt"; }; }
 click() {
-  local place client
-  read -ra place < <(grep -A1 -xF "Button: $1" "$work/dialog.txt" | sed -n 's/^At: Button //p')
-  read -ra client < <(sed -n 's/^Client: //p' "$work/dialog.txt")
-  (( ${#place[@]} == 4 && ${#client[@]} == 4 )) || fail "no button '$1' in the dialog: $(cat "$work/dialog.txt")"
+  local place=() client=()
+  poll 30 button_listed "$1" || fail "no button '$1' in the dialog: $(cat "$work/dialog.txt")"
+  read -ra place < <(grep -A1 -xF "Button: $1" "$work/dialog.txt" | sed -n 's/^At: Button //p') || true
+  read -ra client < <(sed -n 's/^Client: //p' "$work/dialog.txt") || true
+  (( ${#place[@]} == 4 && ${#client[@]} == 4 )) || fail "no place for the button '$1': $(cat "$work/dialog.txt")"
   xdotool mousemove $((client[0] + place[0] + place[2] / 2)) $((client[1] + place[1] + place[3] / 2)) click 1
 }
 default_folder='C:\Program Files\Fire\'
