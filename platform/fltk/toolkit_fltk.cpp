@@ -42,6 +42,7 @@
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
 #include "platform/number_format.h"
+#include "platform/standard_streams.h"
 #include "platform/toolkit.h"
 #include "platform/utf8.h"
 
@@ -89,11 +90,15 @@ DisplayScale ReadDesktopScale(Display* display) {
     return fltk::DesktopScale(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
 }
 
-// Every way the program ends: what it made outside itself (the
-// accessibility bridge's socket) is removed first, then _exit.
-[[noreturn]] void End(int status) {
+// What the program made outside itself (the accessibility bridge's socket)
+// removed and its output written, as it ends by any way.
+void LeaveTidy() {
     fltk::accessibility::Stop();
     std::fflush(nullptr);
+}
+
+[[noreturn]] void End(int status) {
+    LeaveTidy();
     _exit(status);
 }
 
@@ -119,10 +124,8 @@ void EndBySignal(int fd, void*) {
     while (::read(fd, drained, sizeof drained) > 0) {
     }
     const int signal = endingSignal;
-    fltk::accessibility::Stop();
-    std::fflush(nullptr);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+    LeaveTidy();
+    ::raise(signal);  // its handler was reset as it ran (SA_RESETHAND)
     _exit(128 + signal);
 }
 
@@ -319,13 +322,10 @@ void PrepareToolkit() {
     fltk::KeepOptionsInMemory();
 }
 
-}  // namespace
-
 // XOpenDisplay with what Xlib would print of a server's refusal (a missing
 // or wrong authority, a full server) caught instead, without its newlines:
 // the program says it in one line of its own. Nothing caught when no server
 // answered at all.
-namespace {
 Display* OpenDisplayCatchingItsWords(std::string& refusal) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
@@ -354,26 +354,39 @@ Display* OpenDisplayCatchingItsWords(std::string& refusal) {
     while (!refusal.empty() && refusal.back() == ' ') refusal.pop_back();
     return display;
 }
-}  // namespace
 
 // The locale that the C library's "" names for numbers: the first of
 // LC_ALL, LC_NUMERIC and LANG that is set.
-namespace {
 const char* NumericLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
         if (const char* name = std::getenv(variable); name && *name) return name;
     return "C";
 }
-}  // namespace
 
-namespace {
-int FollowInputFocus(void* event, void*);  // below Show, which it follows
+// X's input focus coming to one of the program's windows or leaving it, as
+// screen readers are told: the window active, its button focused; or not.
+// Focus moving within a window (NotifyInferior) changes nothing.
+int FollowInputFocus(void* event, void*) {
+    const auto* e = static_cast<const XEvent*>(event);
+    if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
+        e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
+        return 0;
+    Entry* window = Registry<Entry>().FindIf([xid = e->xfocus.window](const Entry& entry) {
+        return entry.widget && entry.widget->as_window() && entry.widget->as_window()->shown() &&
+               fl_xid(entry.widget->as_window()) == xid;
+    });
+    if (!window) return 0;
+    const bool active = e->type == FocusIn;
+    fltk::accessibility::SetActive(window->accessible, active);
+    fltk::accessibility::SetFocused(window->focus, active);
+    return 0;  // FLTK handles it as well
+}
+
 }  // namespace
 
 // A program of a terminal: the answer goes there.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
+    WriteToStandardStreams(out, err);
 }
 
 bool Start(const ProgramIdentity& program) {
@@ -579,27 +592,6 @@ void Show(Handle window) {
     }
     if (!wasActive) win->Activate();
 }
-
-namespace {
-// X's input focus coming to one of the program's windows or leaving it, as
-// screen readers are told: the window active, its button focused; or not.
-// Focus moving within a window (NotifyInferior) changes nothing.
-int FollowInputFocus(void* event, void*) {
-    const auto* e = static_cast<const XEvent*>(event);
-    if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
-        e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
-        return 0;
-    Entry* window = Registry<Entry>().FindIf([xid = e->xfocus.window](const Entry& entry) {
-        return entry.widget && entry.widget->as_window() && entry.widget->as_window()->shown() &&
-               fl_xid(entry.widget->as_window()) == xid;
-    });
-    if (!window) return 0;
-    const bool active = e->type == FocusIn;
-    fltk::accessibility::SetActive(window->accessible, active);
-    fltk::accessibility::SetFocused(window->focus, active);
-    return 0;  // FLTK handles it as well
-}
-}  // namespace
 
 void Hide(Handle window) {
     Fl_Window* win = WindowOf(window);

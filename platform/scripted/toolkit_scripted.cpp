@@ -13,7 +13,6 @@
 //   ProgramEnded, so that a test sees the end; RunEventLoop delivers what is
 //   queued and, as no other event can come, then ends the program with 1.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -22,6 +21,7 @@
 #include "platform/bitmap_copy.h"
 #include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
 namespace scripted {
@@ -143,8 +143,7 @@ using scripted::Kind;
 using scripted::Scene;
 
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
+    WriteToStandardStreams(out, err);
 }
 
 bool Start(const ProgramIdentity&) { return true; }

@@ -14,14 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/standard_streams.h"
 #include "platform/toolkit.h"
 
 namespace platform {
 
-// Where the program has no terminal, show the answer in a box instead.
+// A program with a terminal writes it there; where it may have none (as a
+// GUI program on Windows), show it in a box instead.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
+    WriteToStandardStreams(out, err);
 }
 
 bool Start(const ProgramIdentity& program) {

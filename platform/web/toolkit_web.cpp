@@ -16,7 +16,6 @@
 //   instead), and so onRescale; a window's place on the screen.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include "platform/bitmap_copy.h"
 #include "platform/handle_table.h"
 #include "platform/number_format.h"
+#include "platform/standard_streams.h"
 #include "platform/toolkit.h"
 
 // The page side, in platform/web/toolkit_web.js.
@@ -167,8 +167,7 @@ Handle AddControl(Handle window, Kind kind, std::string_view name, Rect place, s
 
 // The page passes no arguments; the console would show an answer.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
+    WriteToStandardStreams(out, err);
 }
 
 bool Start(const ProgramIdentity&) {

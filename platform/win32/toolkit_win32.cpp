@@ -146,6 +146,10 @@ void LoadLibrariesFromTheSystemOnly() {
         set(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+// The system's own metrics and fonts are of use only at a scale Windows
+// offers.
+bool SystemDpiTrusted() { return SystemDpi() == BoundedDpi(SystemDpi()); }
+
 // The DPI of the primary monitor, where the windows open. GetDpiForMonitor
 // is in Windows 8.1 and later, so it is looked up; before that every monitor
 // has the system DPI.
@@ -180,8 +184,7 @@ HFONT MessageFont(int dpi) {
     HFONT font = nullptr;
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         LONG& height = metrics.lfMessageFont.lfHeight;
-        height = SystemDpi() == BoundedDpi(SystemDpi()) ? ::MulDiv(height, dpi, SystemDpi())
-                                                        : -::MulDiv(kMessagePoints, dpi, 72);
+        height = SystemDpiTrusted() ? ::MulDiv(height, dpi, SystemDpi()) : -::MulDiv(kMessagePoints, dpi, 72);
         font = ::CreateFontIndirectW(&metrics.lfMessageFont);
     }
     if (!font) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -312,7 +315,7 @@ constexpr int kSmallIconSide = 16;
 // scales Windows offers, the side of the nearest one instead (at 10000 DPI
 // the system would ask for an icon too large for an X server to take).
 int IconSide(int metric, int sideAt96) {
-    if (SystemDpi() == BoundedDpi(SystemDpi())) return ::GetSystemMetrics(metric);
+    if (SystemDpiTrusted()) return ::GetSystemMetrics(metric);
     return ::MulDiv(sideAt96, BoundedDpi(SystemDpi()), kDesignDpi);
 }
 
