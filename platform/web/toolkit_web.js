@@ -5,6 +5,7 @@
 //
 // The numbers of the control kinds and of the events are the ones the C++
 // side names in toolkit_web.cpp (enum Kind, enum Event); they must match.
+// No ?. or ??: the minifier of Debian 12's emscripten (3.1.6) cannot read them.
 
 mergeInto(LibraryManager.library, {
   fire_web_setup: function () {
@@ -40,8 +41,10 @@ mergeInto(LibraryManager.library, {
       fire.resume = null;
       if (resume) resume();
     };
-    // The largest whole zoom at which the window, at its widest, fits the
-    // viewport (or the one asked for, if smaller), chosen again when the
+    // The largest zoom at which the window, at its widest, fits the viewport
+    // (or the one asked for, if smaller) and each of its pixels is a whole
+    // number of the screen's pixels, so that every pixel of the fire has the
+    // same size at any pixel ratio (1.25, 2.625 ...); chosen again when the
     // viewport changes. A window takes its widest width on the page from the
     // start (its right margin holds what it has not yet grown), so that the
     // page's centring never moves it as it widens.
@@ -55,10 +58,14 @@ mergeInto(LibraryManager.library, {
         parseFloat(desktop.paddingRight);
       const roomHeight = window.innerHeight - parseFloat(desktop.paddingTop) - parseFloat(desktop.paddingBottom);
       const width = box.offsetWidth - client.offsetWidth + widest;
-      const fits = Math.max(1, Math.min(Math.floor(roomWidth / width), Math.floor(roomHeight / box.offsetHeight)));
-      const zoom = fire.askedZoom ? Math.min(fire.askedZoom, fits) : fits;
+      const room = Math.min(roomWidth / width, roomHeight / box.offsetHeight);
+      const wanted = fire.askedZoom ? Math.min(fire.askedZoom, Math.max(1, room)) : room;
+      const ratio = window.devicePixelRatio || 1;
+      const pixels = Math.max(1, Math.floor(wanted * ratio + 1e-9));  // screen pixels a window pixel
+      const zoom = pixels / ratio;
       box.style.zoom = zoom;
       box.dataset.zoom = zoom;
+      box.dataset.pixels = pixels;
     };
     // The room a window keeps beside it for the width it may still grow by.
     fire.reserve = function (box) {
@@ -90,12 +97,18 @@ mergeInto(LibraryManager.library, {
       box.style.zoom = zoom;
       return width;
     };
-    window.addEventListener("resize", () => {
+    const refit = () => {
       for (const box of document.querySelectorAll(".fire-window:not([hidden]):not(.fire-dialog)")) fire.fit(box);
-    });
-    // The program has started: its windows replace the page's note.
-    const loading = document.getElementById("fire-loading");
-    if (loading) loading.hidden = true;
+    };
+    window.addEventListener("resize", refit);
+    // A window moved to a screen of another pixel ratio is fitted again.
+    const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+      "change", () => { refit(); watchRatio(); }, { once: true });
+    watchRatio();
+    // The program has started: its windows replace the page's "Loading…".
+    const status = document.getElementById("fire-status");
+    if (status) status.textContent = "";
+    if (Module.fireStarted) Module.fireStarted();
   },
 
   fire_web_depth: function () {
@@ -130,11 +143,14 @@ mergeInto(LibraryManager.library, {
       const title = document.createElement("span");
       title.className = "fire-title";
       title.textContent = UTF8ToString(caption);
+      // Named "Close" by its tooltip; the cross is only drawn.
       const close = document.createElement("button");
       close.className = "fire-close";
       close.title = "Close";
-      close.setAttribute("aria-label", "Close");
-      close.textContent = "\u00d7";
+      const cross = document.createElement("span");
+      cross.setAttribute("aria-hidden", "true");
+      cross.textContent = "\u00d7";
+      close.append(cross);
       close.onclick = () => fire.push(handle, fire.event.close);
       bar.append(title, close);
       box.append(bar);
@@ -324,8 +340,12 @@ mergeInto(LibraryManager.library, {
     for (const box of document.querySelectorAll(".fire-window")) box.hidden = true;
     // The windows are gone: nothing answers to the controls' names any more.
     for (const node of document.querySelectorAll("[data-name]")) node.id = "";
-    const note = document.getElementById("fire-ended");
-    if (note) note.hidden = false;
+    // Said, and given the focus that the windows had.
+    const note = document.getElementById("fire-status");
+    if (note) {
+      note.textContent = "The program has ended. Reload the page to start it again.";
+      note.focus();
+    }
     document.body.dataset.ended = status;
   },
 

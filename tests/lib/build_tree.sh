@@ -32,7 +32,7 @@ case "$kind" in
     ;;
   web)
     quiet emcmake cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=OFF
-    quiet cmake --build "$tree" --target fire_site contract_web
+    quiet cmake --build "$tree" --target fire_site contract_site
     ;;
   web-tests)
     quiet emcmake cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=ON -DFIRE_APP=OFF \

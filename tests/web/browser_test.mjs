@@ -109,7 +109,7 @@ async function runCase(browser, ports, c) {
   });
   if (c.locale) await page.setLocale(c.locale);
   await page.goto(c.site ? `http://127.0.0.1:${ports.site}/some/folder/${c.query}`
-                         : `http://127.0.0.1:${ports.build}/fire.html${c.query}`);
+                         : `http://127.0.0.1:${ports.build}/${c.query}`);
   const text = (id) => page.$eval(`#${id}`, (e) => e.textContent).catch(() => null);
 
   if (c.message) {
@@ -197,7 +197,7 @@ async function runCase(browser, ports, c) {
 
 async function opensCase(browser, ports, c, fitting) {
   const { page, errors } = await newPage(browser);
-  await page.goto(`http://127.0.0.1:${ports.build}/fire.html${c.query}`);
+  await page.goto(`http://127.0.0.1:${ports.build}/${c.query}`);
   await until("the fire window", () => page.$("#Command1"));
   const depth = await page.evaluate(() => Number(document.documentElement.dataset.depth));
   if (depth !== c.depth) fail(`depth ${depth}, not ${c.depth}`);
@@ -215,18 +215,17 @@ async function fileCase(browser) {
   const { page, errors } = await newPage(browser);
   await page.goto(pathToFileURL(resolve(site, "index.html")).href);
   const note = await until("the page's note", () =>
-    page.$eval("#fire-loading", (e) => (e.textContent.includes("web server") ? e.textContent : null)));
+    page.$eval("#fire-status", (e) => (e.textContent.includes("web server") ? e.textContent : null)));
   if (await page.$("#Command1")) fail("a window opened from a file");
-  const visible = await page.$eval("#fire-loading", (e) => !e.hidden && e.offsetHeight > 0);
+  const visible = await page.$eval("#fire-status", (e) => !e.hidden && e.offsetHeight > 0);
   if (!visible) fail("the note is not shown");
   if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
   await page.close();
   return note;
 }
 
-const build = await serve(webBuild);
-const hosted = await serve(site, { prefix: "/some/folder/", index: "index.html",
-                                   headers: { "Content-Security-Policy": strictPolicy } });
+const build = await serve(site);
+const hosted = await serve(site, { prefix: "/some/folder/", headers: { "Content-Security-Policy": strictPolicy } });
 const ports = { build: build.port, site: hosted.port };
 const browser = await launch();
 let failed = 0, passed = 0;

@@ -26,11 +26,11 @@ async function open(browser, port, query) {
       lines.push(params.args.map((a) => a.value ?? "").join(" "));
     listener(method, params);
   })(page.connection.listeners.get(page.sessionId)));
-  await page.goto(`http://127.0.0.1:${port}/contract_web.html${query}`);
+  await page.goto(`http://127.0.0.1:${port}/${query}`);
   return { page, lines };
 }
 
-const { server, port } = await serve(webBuild, { index: "contract_web.html" });
+const { server, port } = await serve(`${webBuild}/contract-site`);
 const browser = await launch();
 let failed = false;
 try {

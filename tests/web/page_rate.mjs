@@ -5,11 +5,11 @@ import { serve } from "./serve.mjs";
 
 const [webBuild, query = ""] = process.argv.slice(2);
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-const { server, port } = await serve(webBuild);
+const { server, port } = await serve(`${webBuild}/site`);
 const browser = await launch();
 try {
   const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${port}/fire.html${query}`);
+  await page.goto(`http://127.0.0.1:${port}/${query}`);
   while (!(await page.$("#Command1"))) await pause(50);
   const label = () => page.$eval("#Label1", (e) => e.textContent);
   let best = 0;

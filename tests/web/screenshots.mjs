@@ -8,7 +8,7 @@ import { serve } from "./serve.mjs";
 const [webBuild, out] = process.argv.slice(2);
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const screens = { phone: { width: 375, height: 667 }, desktop: { width: 1920, height: 1080 } };
-const { server, port } = await serve(webBuild);
+const { server, port } = await serve(`${webBuild}/site`);
 const browser = await launch();
 try {
   for (const [screen, viewport] of Object.entries(screens)) {
@@ -16,7 +16,7 @@ try {
       const page = await browser.newPage();
       await page.setViewport(viewport);
       await page.setColorScheme(scheme);
-      await page.goto(`http://127.0.0.1:${port}/fire.html`);
+      await page.goto(`http://127.0.0.1:${port}/`);
       while (!(await page.$("#Command1"))) await pause(50);
       await page.click("#Command1");
       await pause(1500);

@@ -1,8 +1,10 @@
 // Serves a folder on 127.0.0.1 at a free port; run directly it prints the
 // page's URL:  node serve.mjs FOLDER
 // Only files inside FOLDER are served; anything else is 404. A test may serve
-// it under a path (`prefix`, as a site in a sub-folder of a server is) and
-// with headers of its own (a Content-Security-Policy, say).
+// it under a path (`prefix`, as a site in a sub-folder of a server is), with
+// headers of its own (a Content-Security-Policy, say), without some of its
+// files (`missing`: paths that end so are 404, as on a host that lacks them)
+// and with pages of its own (`pages`: path -> HTML).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -14,18 +16,24 @@ const types = {
   ".wasm": "application/wasm",
   ".css": "text/css",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+  ".txt": "text/plain",
 };
 
-export function serve(folder, { prefix = "/", headers = {}, index = "fire.html" } = {}) {
+export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], pages = {} } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const whole = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    if (!whole.startsWith(prefix)) {
+    if (pages[whole] !== undefined) {
+      response.writeHead(200, { "Content-Type": "text/html" }).end(pages[whole]);
+      return;
+    }
+    if (!whole.startsWith(prefix) || missing.some((end) => whole.endsWith(end))) {
       response.writeHead(404).end();
       return;
     }
     const path = "/" + whole.slice(prefix.length);
-    const file = normalize(join(root, path === "/" ? index : path));
+    const file = normalize(join(root, path.endsWith("/") ? path + index : path));
     if (!file.startsWith(root + sep)) {
       response.writeHead(404).end();
       return;
@@ -42,5 +50,5 @@ export function serve(folder, { prefix = "/", headers = {}, index = "fire.html" 
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const { port } = await serve(process.argv[2] ?? ".");
-  console.log(`http://127.0.0.1:${port}/fire.html`);
+  console.log(`http://127.0.0.1:${port}/`);
 }
