@@ -24,7 +24,7 @@
     failed = true;
     if (detail !== undefined) console.error(`fire: ${kind}:`, detail);
     const show = () => {
-      for (const box of document.querySelectorAll(".fire-window, .fire-modal")) box.hidden = true;
+      for (const box of document.querySelectorAll(".fire-frame, .fire-window, .fire-modal")) box.hidden = true;
       const note = status();
       note.textContent = words;
       note.classList.add("fire-problem");

@@ -9,12 +9,15 @@
 
 mergeInto(LibraryManager.library, {
   fire_web_setup: function () {
+    const kUnit = 2;  // CSS pixels to a window's pixel at zoom 1 (--wp in fire.css)
     const fire = {
       kind: { button: 0, label: 1, picture: 2, window: 3 },
       event: { none: 0, click: 1, close: 2 },
       tag: ["button", "span", "canvas"],  // by kind
-      // ?zoom=N: a whole number from 1, no larger than fits the viewport;
-      // anything else is ignored and the page chooses the zoom.
+      // ?zoom=N: CSS pixels to a window pixel, a whole number from 1, no
+      // larger than fits the viewport (at a pixel ratio such as 2.625, the
+      // nearest below that makes whole screen pixels); anything else is
+      // ignored and the page chooses the zoom.
       askedZoom: (() => {
         const text = new URLSearchParams(location.search).get("zoom");
         return text !== null && /^[0-9]{1,4}$/.test(text) && Number(text) >= 1 ? Number(text) : 0;
@@ -26,6 +29,9 @@ mergeInto(LibraryManager.library, {
       channel: new MessageChannel(),
     };
     Module.fire = fire;
+    // A length in window pixels as the style's, and back.
+    fire.px = (n) => n * kUnit + "px";
+    fire.unpx = (v) => Math.round(parseFloat(v) / kUnit) || 0;
     fire.push = function (handle, event) {
       fire.events.push([handle, event]);
       if (fire.wake) {
@@ -41,46 +47,57 @@ mergeInto(LibraryManager.library, {
       fire.resume = null;
       if (resume) resume();
     };
-    // The largest zoom at which the window, at its widest, fits the viewport
-    // (or the one asked for, if smaller) and each of its pixels is a whole
-    // number of the screen's pixels, so that every pixel of the fire has the
-    // same size at any pixel ratio (1.25, 2.625 ...); chosen again when the
-    // viewport changes. A window takes its widest width on the page from the
-    // start (its right margin holds what it has not yet grown), so that the
-    // page's centring never moves it as it widens.
+    // The largest scale at which the window, at its widest, fits the
+    // viewport (or the one asked for, if smaller) and each of its pixels is a
+    // whole number of the screen's pixels, chosen again when the viewport
+    // changes. It is a transform, not a zoom: a zoom's lengths are rounded in
+    // layout, and at pixel ratios such as 1.25 or 2.625 that makes some of the
+    // fire's pixels a screen pixel wider than others. The window's frame on
+    // the page takes the scaled size at its widest from the start (so that
+    // the page's centring never moves it as it widens).
     fire.fit = function (box) {
+      const frame = box.parentNode;
+      box.style.transform = "none";
       const client = box.fireClient;
-      box.style.zoom = 1;
-      fire.reserve(box);
-      const widest = Math.max(box.fireReserved || 0, client.offsetWidth);
+      const widest = Math.max(box.fireReserved || 0, fire.unpx(client.style.width)) * kUnit;
       const desktop = getComputedStyle(document.getElementById("fire-desktop"));
       const roomWidth = document.documentElement.clientWidth - parseFloat(desktop.paddingLeft) -
         parseFloat(desktop.paddingRight);
       const roomHeight = window.innerHeight - parseFloat(desktop.paddingTop) - parseFloat(desktop.paddingBottom);
       const width = box.offsetWidth - client.offsetWidth + widest;
-      const room = Math.min(roomWidth / width, roomHeight / box.offsetHeight);
-      const wanted = fire.askedZoom ? Math.min(fire.askedZoom, Math.max(1, room)) : room;
+      const height = box.offsetHeight;
+      // CSS pixels to a window pixel: as many as fit, at least one.
+      const fits = Math.max(1, kUnit * Math.min(roomWidth / width, roomHeight / height));
+      const wanted = fire.askedZoom ? Math.min(fire.askedZoom, fits) : fits;
       const ratio = window.devicePixelRatio || 1;
-      const pixels = Math.max(1, Math.floor(wanted * ratio + 1e-9));  // screen pixels a window pixel
-      const zoom = pixels / ratio;
-      box.style.zoom = zoom;
-      box.dataset.zoom = zoom;
+      const pixels = Math.max(1, Math.floor(wanted * ratio + 1e-9));  // the screen's pixels to a window pixel
+      const scale = pixels / ratio / kUnit;
+      frame.style.width = width * scale + "px";
+      frame.style.height = height * scale + "px";
+      // On whole screen pixels: the frame moved from where the page's centring
+      // puts it to the nearest multiple of the fewest CSS pixels that make
+      // whole screen pixels (4 at 1.25, 8 at 2.625): positions in layout are
+      // kept in 64ths of a CSS pixel, so only such a place is exact.
+      frame.style.left = frame.style.top = "0";
+      const at = frame.getBoundingClientRect();
+      let grid = 1;
+      while (grid < 64 && Math.abs(grid * ratio - Math.round(grid * ratio)) > 1e-6) ++grid;
+      const snap = (v) => Math.round(v / grid) * grid - v + "px";
+      frame.style.left = snap(at.left);
+      frame.style.top = snap(at.top);
+      box.style.transform = `scale(${scale})`;
+      box.dataset.zoom = pixels / ratio;
       box.dataset.pixels = pixels;
     };
-    // The room a window keeps beside it for the width it may still grow by.
-    fire.reserve = function (box) {
-      const grow = Math.max(0, (box.fireReserved || 0) - parseInt(box.fireClient.style.width, 10));
-      box.style.marginRight = grow + "px";
-    };
-    // The width of a text in a control's font, in window pixels (at zoom 1).
+    // The width of a text in a control's font, in window pixels.
     fire.measure = function (node, text) {
-      // Laid out at zoom 1, and shown for the measure if hidden: nothing is
+      // Laid out unscaled, and shown for the measure if hidden: nothing is
       // painted before the script returns.
       const box = node.closest(".fire-window");
-      const zoom = box.style.zoom;
+      const transform = box.style.transform;
       const hidden = box.hidden;
-      box.style.zoom = 1;
-      box.hidden = false;
+      box.style.transform = "none";
+      box.hidden = box.parentNode.hidden = false;
       const probe = node.cloneNode(false);
       probe.removeAttribute("id");
       probe.removeAttribute("aria-live");
@@ -91,10 +108,10 @@ mergeInto(LibraryManager.library, {
       probe.style.border = "0";
       probe.textContent = text;
       node.parentNode.append(probe);
-      const width = Math.ceil(probe.getBoundingClientRect().width);
+      const width = Math.ceil(probe.getBoundingClientRect().width / kUnit - 1e-6);
       probe.remove();
-      box.hidden = hidden;
-      box.style.zoom = zoom;
+      box.hidden = box.parentNode.hidden = hidden;
+      box.style.transform = transform;
       return width;
     };
     const refit = () => {
@@ -157,11 +174,16 @@ mergeInto(LibraryManager.library, {
     }
     const client = document.createElement("div");
     client.className = "fire-client";
-    client.style.width = width + "px";
-    client.style.height = height + "px";
+    client.style.width = fire.px(width);
+    client.style.height = fire.px(height);
     box.append(client);
     box.fireClient = client;
-    document.getElementById("fire-desktop").append(box);
+    // The window's place on the page, as large as the window on the screen.
+    const frame = document.createElement("div");
+    frame.className = "fire-frame";
+    frame.hidden = true;
+    frame.append(box);
+    document.getElementById("fire-desktop").append(frame);
     fire.nodes[handle] = box;
   },
 
@@ -171,17 +193,17 @@ mergeInto(LibraryManager.library, {
     const node = document.createElement(tag);
     node.className = "fire-" + tag;
     node.dataset.name = UTF8ToString(name);
-    node.style.left = x + "px";
-    node.style.top = y + "px";
+    node.style.left = fire.px(x);
+    node.style.top = fire.px(y);
     if (kind === fire.kind.button) {
-      node.style.width = w + "px";
-      node.style.height = h + "px";
+      node.style.width = fire.px(w);
+      node.style.height = fire.px(h);
       node.textContent = UTF8ToString(caption);
       node.onclick = () => fire.push(handle, fire.event.click);
     } else if (kind === fire.kind.label) {
-      node.style.width = w + "px";
-      node.style.height = h + "px";
-      node.style.lineHeight = h + "px";  // the text centred down its place
+      node.style.width = fire.px(w);
+      node.style.height = fire.px(h);
+      node.style.lineHeight = fire.px(h);  // the text centred down its place
       node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
       node.setAttribute("aria-atomic", "true");
       node.textContent = UTF8ToString(caption);
@@ -191,8 +213,8 @@ mergeInto(LibraryManager.library, {
       node.setAttribute("aria-label", fire.nodes[window].getAttribute("aria-label"));
       node.width = imageWidth;
       node.height = imageHeight;
-      node.style.width = w + "px";
-      node.style.height = h + "px";
+      node.style.width = fire.px(w);
+      node.style.height = fire.px(h);
       node.getContext("2d").fillRect(0, 0, imageWidth, imageHeight);
     }
     fire.nodes[window].fireClient.append(node);
@@ -218,22 +240,22 @@ mergeInto(LibraryManager.library, {
     const fire = Module.fire;
     const node = fire.nodes[handle];
     if (node.classList.contains("fire-window")) {
-      node.fireClient.style.width = w + "px";
-      node.fireClient.style.height = h + "px";
-      fire.reserve(node);
+      node.fireClient.style.width = fire.px(w);
+      node.fireClient.style.height = fire.px(h);
+      if (!node.hidden) fire.fit(node);
       return;
     }
-    node.style.left = x + "px";
-    node.style.top = y + "px";
-    node.style.width = w + "px";
-    node.style.height = h + "px";
-    if (node.tagName === "SPAN") node.style.lineHeight = h + "px";
+    node.style.left = fire.px(x);
+    node.style.top = fire.px(y);
+    node.style.width = fire.px(w);
+    node.style.height = fire.px(h);
+    if (node.tagName === "SPAN") node.style.lineHeight = fire.px(h);
   },
 
   fire_web_get_place: function (handle, place) {
     const node = Module.fire.nodes[handle];
     const styled = node.classList.contains("fire-window") ? node.fireClient : node;
-    const at = (v) => parseInt(v, 10) || 0;
+    const at = Module.fire.unpx;
     const shown = styled === node ? [at(node.style.left), at(node.style.top)] : [0, 0];
     HEAP32.set([shown[0], shown[1], at(styled.style.width), at(styled.style.height)], place >> 2);
   },
@@ -251,6 +273,7 @@ mergeInto(LibraryManager.library, {
   fire_web_show: function (handle, shown) {
     const box = Module.fire.nodes[handle];
     box.hidden = !shown;
+    box.parentNode.hidden = !shown;
     // The control names are the element ids of the window on the screen.
     for (const node of box.querySelectorAll("[data-name]")) node.id = shown ? node.dataset.name : "";
     if (shown) {
@@ -337,7 +360,7 @@ mergeInto(LibraryManager.library, {
   },
 
   fire_web_end: function (status) {
-    for (const box of document.querySelectorAll(".fire-window")) box.hidden = true;
+    for (const box of document.querySelectorAll(".fire-frame, .fire-window")) box.hidden = true;
     // The windows are gone: nothing answers to the controls' names any more.
     for (const node of document.querySelectorAll("[data-name]")) node.id = "";
     // Said, and given the focus that the windows had.
