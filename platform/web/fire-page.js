@@ -87,7 +87,9 @@
         return await WebAssembly.instantiateStreaming(response, imports);
       return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
     } catch (e) {
-      throw Object.assign(e, { kind: refusedWasm ? "policy" : "compile" });
+      // The policy's refusal comes as a compile error; its event may follow it.
+      const refused = refusedWasm || /Content Security Policy|unsafe-eval/i.test(e.message);
+      throw Object.assign(e, { kind: refused ? "policy" : "compile" });
     }
   }
 

@@ -6,6 +6,7 @@ import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { launch } from "./chromium.mjs";
+import { fail, newPage, tally, until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [webBuild, pictureCheck, shots] = process.argv.slice(2);
@@ -35,20 +36,6 @@ const opens = [
   { query: "?depth=16&zoom=1", depth: 16, zoom: 1 },
 ];
 
-function fail(what) {
-  throw new Error(what);
-}
-
-async function until(what, test, seconds = 30) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) fail(`timed out: ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
 // The canvas as ImageMagick's text dump, for the same palette check as the desktop tests.
 async function pictureMatches(page, format) {
   const dump = await page.evaluate(() => {
@@ -61,18 +48,6 @@ async function pictureMatches(page, format) {
   });
   const result = spawnSync(pictureCheck, [String(format)], { input: dump, encoding: "utf8" });
   return { ok: result.status === 0, report: (result.stdout + result.stderr).trim() };
-}
-
-// A new page that records every console error, uncaught error and refused
-// load, so that each case can end with "no errors".
-async function newPage(browser, viewport) {
-  const page = await browser.newPage();
-  const errors = page.errors;
-  await page.evaluateOnNewDocument(() => {
-    document.addEventListener("securitypolicyviolation", (e) => console.error(`refused by the policy: ${e.violatedDirective} ${e.blockedURI}`));
-  });
-  if (viewport) await page.setViewport(viewport);
-  return { page, errors };
 }
 
 // Whether the accessibility tree has a node of this role and name.
@@ -228,17 +203,9 @@ const build = await serve(site);
 const hosted = await serve(site, { prefix: "/some/folder/", headers: { "Content-Security-Policy": strictPolicy } });
 const ports = { build: build.port, site: hosted.port };
 const browser = await launch();
-let failed = 0, passed = 0;
+const counts = tally();
+const attempt = counts.attempt;
 try {
-  const attempt = async (name, run) => {
-    try {
-      await run();
-      ++passed;
-    } catch (e) {
-      ++failed;
-      console.log(`FAIL ${name}: ${e.message}`);
-    }
-  };
   for (const c of cases) await attempt(c.name, () => runCase(browser, ports, c));
   let fitting;
   await attempt("zoom that fits", async () => {
@@ -251,5 +218,5 @@ try {
   build.server.close();
   hosted.server.close();
 }
-console.log(`browser: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+console.log(`browser: ${counts.passed} passed, ${counts.failed} failed`);
+process.exit(counts.failed ? 1 : 0);

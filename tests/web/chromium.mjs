@@ -93,8 +93,8 @@ export class Page {
     return this.send("Page.addScriptToEvaluateOnNewDocument", { source: `(${fn})();` });
   }
 
-  setViewport({ width, height }) {
-    return this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+  setViewport({ width, height, ratio = 1 }) {
+    return this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: false });
   }
 
   setLocale(locale) {
@@ -147,15 +147,25 @@ export class Page {
     await this.send("Input.dispatchMouseEvent", { type: "mouseReleased", x, y, button: "left", clickCount: 1 });
   }
 
-  async screenshot(path) {
+  // The page as the screen shows it, in the screen's pixels (PNG).
+  async screenshotData() {
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
-    writeFileSync(path, Buffer.from(data, "base64"));
+    return Buffer.from(data, "base64");
   }
 
-  // The accessibility tree's nodes that a screen reader is given: { role, name }.
+  async screenshot(path) {
+    writeFileSync(path, await this.screenshotData());
+  }
+
+  // The accessibility tree's nodes that a screen reader is given:
+  // { role, name, description, level }.
   async accessibleNodes() {
     const { nodes } = await this.send("Accessibility.getFullAXTree");
-    return nodes.filter((n) => !n.ignored).map((n) => ({ role: n.role?.value ?? "", name: n.name?.value ?? "" }));
+    const property = (n, name) => n.properties?.find((p) => p.name === name)?.value?.value;
+    return nodes.filter((n) => !n.ignored).map((n) => ({
+      role: n.role?.value ?? "", name: n.name?.value ?? "", description: n.description?.value ?? "",
+      level: property(n, "level"),
+    }));
   }
 
   close() {

@@ -1,0 +1,44 @@
+// What the page's browser tests share: waiting for a state, failing a case,
+// and a new page that records what goes wrong in it.
+
+export function fail(what) {
+  throw new Error(what);
+}
+
+export async function until(what, test, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) fail(`timed out: ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A new page that records every console error, uncaught error and refused
+// load (page.errors), so that each case can end with "no errors".
+export async function newPage(browser, viewport) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener("securitypolicyviolation", (e) => console.error(`refused by the policy: ${e.violatedDirective} ${e.blockedURI}`));
+  });
+  if (viewport) await page.setViewport(viewport);
+  return { page, errors: page.errors };
+}
+
+// Runs each case, counting; a failure is told and the next case runs.
+export function tally() {
+  const counts = { passed: 0, failed: 0 };
+  counts.attempt = async (name, run) => {
+    try {
+      await run();
+      ++counts.passed;
+    } catch (e) {
+      ++counts.failed;
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  };
+  return counts;
+}

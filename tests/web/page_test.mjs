@@ -1,0 +1,281 @@
+// The page as its users meet it beyond a run, in Debian's Chromium: what it
+// says when it cannot run, the web app it installs as and its offline copy,
+// the fire's pixels at every common pixel ratio, and what a keyboard's or a
+// screen reader's user is given in each of its states.
+//   node page_test.mjs WEB-BUILD-DIR
+import { join } from "node:path";
+import { launch } from "./chromium.mjs";
+import { fail, newPage, pause, tally, until } from "./helpers.mjs";
+import { decodePng } from "./png.mjs";
+import { serve } from "./serve.mjs";
+
+const [webBuild] = process.argv.slice(2);
+const site = join(webBuild, "site");
+const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// What keeps the page from running, and what it must say then, in its status
+// line, within seconds (the page's script never runs: its note after 10 s).
+const failures = [
+  { name: "no wasm", missing: [".wasm"], kind: "fetch", words: /could not load its program \(fire\.wasm\)/ },
+  { name: "no module", missing: ["/fire.js"], kind: "script", words: /could not load its program \(fire\.js\)/ },
+  { name: "policy without wasm", headers: { "Content-Security-Policy": "default-src 'self'" }, kind: "policy",
+    words: /Content-Security-Policy does not allow WebAssembly.*'wasm-unsafe-eval'/ },
+  { name: "sandbox", headers: { "Content-Security-Policy": "sandbox allow-scripts" }, kind: "sandbox",
+    words: /in a frame that keeps it from loading its program\. Open it in a tab of its own/ },
+  // A fault in the middle of a frame, as a trap is: thrown through the
+  // program from the canvas put that it calls.
+  { name: "fault while running", kind: "stopped", words: /The program stopped on an error\. Reload the page/,
+    fault: true },
+  { name: "no page script", missing: ["fire-page.js"], late: true },
+  // With JavaScript off, only the note that says it is needed.
+  { name: "no JavaScript", noScript: true },
+];
+
+async function failureCase(browser, c) {
+  const hosted = await serve(site, { missing: c.missing ?? [], headers: c.headers ?? {} });
+  const { page, errors } = await newPage(browser);
+  try {
+    if (c.fault) {
+      await page.evaluateOnNewDocument(() => {
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        let frames = 0;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+          if (++frames === 200) throw new WebAssembly.RuntimeError("unreachable");
+          return put.apply(this, args);
+        };
+      });
+    }
+    if (c.noScript) await page.send("Emulation.setScriptExecutionDisabled", { value: true });
+    await page.goto(`http://127.0.0.1:${hosted.port}/`);
+    if (c.noScript) {
+      await pause(500);
+      const shown = await page.evaluate(() => [...document.querySelectorAll(".fire-note")]
+        .filter((e) => e.offsetHeight > 0 && getComputedStyle(e).opacity !== "0").map((e) => e.textContent));
+      if (shown.length !== 1 || !/needs JavaScript/.test(shown[0])) fail(`with JavaScript off the page shows: ${shown.join(" | ")}`);
+      return;
+    }
+    if (c.late) {
+      // Nothing of the page's own ran: after a while its note asks for a reload.
+      await pause(10500);
+      const late = await page.$eval(".fire-late", (e) => getComputedStyle(e).opacity);
+      if (late !== "1") fail(`the note for a page whose script never came is not shown (opacity ${late})`);
+      return;
+    }
+    if (c.fault) {
+      await until("the fire window", () => page.$("#Command1"));
+      await page.click("#Command1");
+    }
+    const said = await until("the page's word", () => page.evaluate(() => {
+      const note = document.getElementById("fire-status");
+      return document.body.dataset.failed ? { kind: document.body.dataset.failed, text: note.textContent,
+        shown: note.offsetHeight > 0, windows: document.querySelectorAll(".fire-window:not([hidden])").length,
+        focused: document.activeElement === note } : null;
+    }), 10);
+    if (said.kind !== c.kind) fail(`told as "${said.kind}", not "${c.kind}": ${said.text}`);
+    if (!c.words.test(said.text)) fail(`the page says: ${said.text}`);
+    if (!said.shown || said.windows) fail(`the word is not what shows: ${JSON.stringify(said)}`);
+    if (c.fault && !said.focused) fail("the word of a program that stopped does not take the focus");
+    if (!errors.some((e) => e.startsWith(`fire: ${c.kind}:`))) fail(`the console has no detail: ${errors.join(" | ")}`);
+  } finally {
+    await page.close();
+    hosted.server.close();
+  }
+}
+
+// Installable, and once it has run, reloaded without its server at all
+// (also at another of its addresses, with a query).
+async function appCase(browser) {
+  const hosted = await serve(site, { prefix: "/app/" });
+  const { page, errors } = await newPage(browser);
+  try {
+    await page.goto(`http://127.0.0.1:${hosted.port}/app/`);
+    await until("the fire window", () => page.$("#Command1"));
+    const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+    if (installabilityErrors.length) fail(`not installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await page.send("Page.getAppManifest");
+    if (manifest.errors.length) fail(`the manifest: ${JSON.stringify(manifest.errors)}`);
+    const parsed = JSON.parse(manifest.data);
+    const sizes = parsed.icons.map((i) => i.sizes).sort().join(" ");
+    if (sizes !== "192x192 512x512" || parsed.display !== "standalone" || parsed.start_url !== "./")
+      fail(`the manifest says: ${manifest.data}`);
+    await until("the offline copy", () => page.evaluate(async () => {
+      const ready = await navigator.serviceWorker.ready;
+      return ready.active?.state === "activated" && (await caches.keys()).length === 1;
+    }));
+    hosted.server.close();
+    hosted.server.closeAllConnections();
+    for (const query of ["", "?depth=16"]) {
+      await page.goto(`http://127.0.0.1:${hosted.port}/app/${query}`);
+      await until(`offline${query}: the fire window`, () => page.$("#Command1"), 15);
+      const status = await page.$eval("#fire-status", (e) => e.textContent);
+      if (status !== "") fail(`offline${query}, the page says: ${status}`);
+    }
+    if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
+  } finally {
+    await page.close();
+    hosted.server.close();
+  }
+}
+
+// At each ratio the fire's pixels on the screen are k × k of its screen
+// pixels, every one: each pixel of the canvas is compared with its block in a
+// screenshot at the screen's resolution.
+const ratios = [1, 1.25, 2, 2.625, 2.75, 3];
+const viewports = [{ width: 412, height: 823 }, { width: 1280, height: 800 }];
+
+async function pixelsCase(browser, port, viewport, ratio) {
+  const { page, errors } = await newPage(browser, { ...viewport, ratio });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await until("the fire window", () => page.$("#Command1"));
+    await page.click("#Command1");
+    await until("fire in the picture", () => page.evaluate(() =>
+      document.getElementById("Picture1").getContext("2d").getImageData(0, 50, 100, 1).data.some((v, i) => i % 4 < 3 && v)));
+    await page.click("#Command1");
+    await until("the run's rate", async () => /\d FPS$/.test(await page.$eval("#Label1", (e) => e.textContent)) &&
+      (await page.$eval("#Command1", (e) => e.textContent)) === "Start");
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById("Picture1");
+      const r = canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, pixels: Number(canvas.closest(".fire-window").dataset.pixels),
+               data: Array.from(canvas.getContext("2d").getImageData(0, 0, 100, 100).data) };
+    });
+    const shot = decodePng(await page.screenshotData());
+    const k = shown.pixels, x0 = Math.round(shown.left * ratio), y0 = Math.round(shown.top * ratio);
+    if (k < 1 || Math.abs(shown.left * ratio - x0) > 0.01 || Math.abs(shown.top * ratio - y0) > 0.01)
+      fail(`the picture stands at ${shown.left * ratio}, ${shown.top * ratio} screen pixels, ${k} to a pixel`);
+    let wrong = 0, first = "";
+    for (let j = 0; j < 100; ++j) for (let i = 0; i < 100; ++i) for (let v = 0; v < k; ++v) for (let u = 0; u < k; ++u) {
+      const [r, g, b] = shot.rgb(x0 + i * k + u, y0 + j * k + v);
+      const at = 4 * (j * 100 + i);
+      if (r !== shown.data[at] || g !== shown.data[at + 1] || b !== shown.data[at + 2]) {
+        if (!wrong++) first = `pixel ${i},${j} at its screen pixel ${u},${v}`;
+      }
+    }
+    if (wrong) fail(`${wrong} screen pixels are not their fire pixel's (the first: ${first}), at ${k} to a pixel`);
+    if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
+    return k;
+  } finally {
+    await page.close();
+  }
+}
+
+// WCAG's contrast of two computed colours (rgb() or rgba() over white).
+function contrastIn(page) {
+  return page.evaluate(() => {
+    const parse = (c) => c.match(/[\d.]+/g).slice(0, 3).map(Number);
+    const lum = (c) => {
+      const [r, g, b] = parse(c).map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const ratio = (a, b) => { const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+    const style = (selector) => getComputedStyle(document.querySelector(selector));
+    // Each: what it is, its colour, what it stands on, the least it needs.
+    const pairs = [];
+    const page = getComputedStyle(document.body).backgroundColor;
+    const add = (what, colour, on, least) => pairs.push({ what, value: ratio(colour, on), least });
+    if (document.querySelector("#Command1")) {
+      const card = style(".fire-window:not([hidden])").backgroundColor;
+      add("the caption", style(".fire-window:not([hidden]) .fire-title").color, card, 4.5);
+      add("the close box", style(".fire-window:not([hidden]) .fire-close").color, card, 3);
+      add("the button's text", style("#Command1").color, style("#Command1").backgroundColor, 4.5);
+      add("the button's edge", style("#Command1").borderTopColor, card, 3);
+      add("the rate", style("#Label1").color, card, 4.5);
+    }
+    if (document.querySelector("#OK")) {
+      const dialog = style(".fire-dialog").backgroundColor;
+      add("the message", style("#Message").color, dialog, 4.5);
+      add("the message's icon", style(".fire-info").backgroundColor, dialog, 3);
+      add("the icon's letter", style(".fire-info").color, style(".fire-info").backgroundColor, 4.5);
+      add("OK's text", style("#OK").color, style("#OK").backgroundColor, 4.5);
+      add("OK's edge", style("#OK").borderTopColor, dialog, 3);
+    }
+    const note = document.getElementById("fire-status");
+    if (note.textContent) add("the status line", getComputedStyle(note).color, page, 4.5);
+    return pairs.filter((p) => p.value < p.least).map((p) => `${p.what} ${p.value.toFixed(2)}:1`);
+  });
+}
+
+// What a keyboard's and a screen reader's user meet: the page's heading, the
+// close box named once, no ring until a key is pressed and then a whole one,
+// the contrast of everything in both themes, the end told and focused, and
+// nothing of the program's on the page's window.
+async function accessCase(browser, port, scheme) {
+  const { page, errors } = await newPage(browser);
+  try {
+    await page.setColorScheme(scheme);
+    await page.evaluateOnNewDocument(() => {
+      window.fireNamesBefore = Object.getOwnPropertyNames(window);
+    });
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await until("the fire window", () => page.$("#Command1"));
+    const nodes = await page.accessibleNodes();
+    if (!nodes.some((n) => n.role === "heading" && n.level === 1 && n.name === "Fire")) fail("no heading of level 1");
+    const close = nodes.find((n) => n.role === "button" && n.name === "Close");
+    if (!close || close.description) fail(`the close box is told as ${JSON.stringify(close)}`);
+    const ring = (selector) => page.$eval(selector, (e) => {
+      const s = getComputedStyle(e);
+      return { focused: document.activeElement === e, style: s.outlineStyle, width: parseFloat(s.outlineWidth),
+               offset: parseFloat(s.outlineOffset) };
+    });
+    const first = await ring("#Command1");
+    if (!first.focused || first.style !== "none") fail(`on load: ${JSON.stringify(first)} (focused, without a ring)`);
+    await page.click("#Command1");
+    await page.click("#Command1");
+    if ((await ring("#Command1")).style !== "none") fail("a click rings the button");
+    // Shift+Tab from Start is the close box, before it in the window.
+    await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Shift", code: "ShiftLeft", modifiers: 8,
+                                                windowsVirtualKeyCode: 16 });
+    await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Tab", code: "Tab", modifiers: 8,
+                                                windowsVirtualKeyCode: 9 });
+    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Tab", code: "Tab", modifiers: 8, windowsVirtualKeyCode: 9 });
+    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Shift", code: "ShiftLeft", windowsVirtualKeyCode: 16 });
+    const keyed = await ring(".fire-window:not([hidden]) .fire-close");
+    // Inside its own box: the window's edge cannot cut it.
+    if (!keyed.focused || keyed.style !== "solid" || keyed.offset > -keyed.width)
+      fail(`the close box from the keyboard: ${JSON.stringify(keyed)} (a ring inside its box)`);
+    const low = await contrastIn(page);
+    if (low.length) fail(`too little contrast: ${low.join(", ")}`);
+    const added = await page.evaluate(() =>
+      Object.getOwnPropertyNames(window).filter((n) => !window.fireNamesBefore.includes(n) && n !== "fireNamesBefore"));
+    if (added.length) fail(`the page's window has new names: ${added.join(" ")}`);
+    await page.click(".fire-window:not([hidden]) .fire-close");
+    const end = await until("the end", () => page.evaluate(() => document.body.dataset.ended && {
+      focused: document.activeElement.id, text: document.activeElement.textContent,
+      inMain: !!document.activeElement.closest("main"), live: document.activeElement.getAttribute("role") }));
+    if (end.focused !== "fire-status" || !/has ended/.test(end.text) || !end.inMain || end.live !== "status")
+      fail(`after the end: ${JSON.stringify(end)}`);
+    const ended = await contrastIn(page);
+    if (ended.length) fail(`after the end, too little contrast: ${ended.join(", ")}`);
+    // The message box, in this theme.
+    await page.goto(`http://127.0.0.1:${port}/?depth=8`);
+    await until("the message box", () => page.$("#OK"));
+    const boxed = await contrastIn(page);
+    if (boxed.length) fail(`the message box, too little contrast: ${boxed.join(", ")}`);
+    if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
+  } finally {
+    await page.close();
+  }
+}
+
+const hosted = await serve(site, { headers: { "Content-Security-Policy": strictPolicy } });
+const browser = await launch();
+const counts = tally();
+try {
+  for (const c of failures) await counts.attempt(c.name, () => failureCase(browser, c));
+  await counts.attempt("web app", () => appCase(browser));
+  for (const viewport of viewports) {
+    const sizes = [];
+    for (const ratio of ratios) {
+      await counts.attempt(`pixels ${viewport.width}x${viewport.height} at ${ratio}`, async () =>
+        sizes.push(`${ratio}: ${await pixelsCase(browser, hosted.port, viewport, ratio)}`));
+    }
+    console.log(`pixels ${viewport.width}x${viewport.height}: screen pixels to a fire pixel at each ratio ${sizes.join(", ")}`);
+  }
+  for (const scheme of ["light", "dark"]) await counts.attempt(`access ${scheme}`, () => accessCase(browser, hosted.port, scheme));
+} finally {
+  await browser.close();
+  hosted.server.close();
+}
+console.log(`page: ${counts.passed} passed, ${counts.failed} failed`);
+process.exit(counts.failed ? 1 : 0);
