@@ -4,10 +4,13 @@
 // it under a path (`prefix`, as a site in a sub-folder of a server is), with
 // headers of its own (a Content-Security-Policy, say), without some of its
 // files (`missing`: paths that end so are 404, as on a host that lacks them)
-// and with pages of its own (`pages`: path -> HTML).
+// with pages of its own (`pages`: path -> HTML), and as a production host
+// serves it (`hosting`: gzip where asked for, and the cache headers that
+// HOSTING.txt gives).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
+import { gzipSync } from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 const types = {
@@ -20,7 +23,10 @@ const types = {
   ".txt": "text/plain",
 };
 
-export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], pages = {} } = {}) {
+const compressed = new Set([".html", ".js", ".wasm", ".css", ".webmanifest", ".txt"]);
+
+export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], pages = {},
+                                hosting = false } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const whole = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
@@ -39,8 +45,18 @@ export function serve(folder, { prefix = "/", headers = {}, index = "index.html"
       return;
     }
     try {
-      const body = await readFile(file);
-      response.writeHead(200, { ...headers, "Content-Type": types[extname(file)] ?? "application/octet-stream" }).end(body);
+      let body = await readFile(file);
+      const head = { ...headers, "Content-Type": types[extname(file)] ?? "application/octet-stream" };
+      if (hosting) {
+        // A build's own folder never changes; the files at the top do.
+        head["Cache-Control"] = /\/\d+\.\d+\.\d+-[0-9a-f]+\//.test(path) ? "public, max-age=31536000, immutable" : "no-cache";
+        if (compressed.has(extname(file)) && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+          body = gzipSync(body);
+          head["Content-Encoding"] = "gzip";
+          head.Vary = "Accept-Encoding";
+        }
+      }
+      response.writeHead(200, head).end(body);
     } catch {
       response.writeHead(404).end();
     }
@@ -49,6 +65,6 @@ export function serve(folder, { prefix = "/", headers = {}, index = "index.html"
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const { port } = await serve(process.argv[2] ?? ".");
+  const { port } = await serve(process.argv[2] ?? ".", { hosting: true });
   console.log(`http://127.0.0.1:${port}/`);
 }
