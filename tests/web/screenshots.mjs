@@ -3,10 +3,11 @@
 // Writes web-<phone|desktop>-<light|dark>.png.
 import { join } from "node:path";
 import { launch } from "./chromium.mjs";
+import { pause } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [webBuild, out] = process.argv.slice(2);
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
 const screens = { phone: { width: 375, height: 667 }, desktop: { width: 1920, height: 1080 } };
 const { server, port } = await serve(`${webBuild}/site`);
 const browser = await launch();
