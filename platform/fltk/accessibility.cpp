@@ -4,13 +4,18 @@
 #include <X11/Xatom.h>
 #include <atk-bridge.h>
 #include <atk/atk.h>
+#include <unistd.h>
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/fltk/accessibility_bus.h"
 
 namespace platform::fltk::accessibility {
 namespace {
@@ -367,21 +372,43 @@ void Serve(void*) {
     Fl::repeat_timeout(kServeEverySeconds, Serve);
 }
 
-// A session with an accessibility bus: the session's bus, or the bus that the
-// accessibility service announces on the display.
-bool HasAccessibilityBus() {
-    if (std::getenv("NO_AT_BRIDGE")) return false;
-    if (const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS"); session && *session) return true;
+// The accessibility bus's address where the session gives it outright: the
+// environment's, or the display's (the accessibility service's announcement).
+std::string AnnouncedBus() {
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return address;
+    const Atom bus = XInternAtom(fl_display, "AT_SPI_BUS", True);
+    if (bus == None) return {};
     Atom type = None;
     int format = 0;
     unsigned long items = 0, left = 0;
     unsigned char* value = nullptr;
-    const Atom bus = XInternAtom(fl_display, "AT_SPI_BUS", True);
-    if (bus == None) return false;
-    XGetWindowProperty(fl_display, DefaultRootWindow(fl_display), bus, 0, 1024, False, AnyPropertyType, &type, &format,
-                       &items, &left, &value);
+    std::string address;
+    if (XGetWindowProperty(fl_display, DefaultRootWindow(fl_display), bus, 0, 1024, False, XA_STRING, &type, &format,
+                           &items, &left, &value) == Success &&
+        value && format == 8)
+        address.assign(reinterpret_cast<const char*>(value), items);
     if (value) XFree(value);
-    return items > 0;
+    return address;
+}
+
+bool bridged = false;
+
+// The bus has answered: the bridge connects to it there (the address in
+// AT_SPI_BUS_ADDRESS, so that it asks no one again), and what screen readers
+// follow is said again, for one that was listening all along.
+void Bridge(int wake, void*) {
+    Fl::remove_fd(wake);
+    ::close(wake);
+    const std::optional<std::string> address = FoundBus();
+    if (!address || ::setenv("AT_SPI_BUS_ADDRESS", address->c_str(), 1) != 0) return;
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return;
+    bridged = true;
+    for (const auto& node : Nodes()) {
+        if (node->role == ATK_ROLE_FRAME && node->active) g_signal_emit_by_name(node->object, "activate");
+        if (node->focused) atk_object_notify_state_change(node->object, ATK_STATE_FOCUSED, TRUE);
+    }
+    ServeNow();
+    Fl::add_timeout(kServeEverySeconds, Serve);
 }
 
 // GLib's messages as the program ends: none (see Stop).
@@ -390,23 +417,22 @@ void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 }  // namespace
 
 void Start(const std::string& program) {
-    if (!HasAccessibilityBus()) return;
+    if (std::getenv("NO_AT_BRIDGE")) return;
+    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const int wake = FindBus(AnnouncedBus(), session ? session : "");
+    if (wake < 0) return;
+    // The objects are made now and served once the bus answers.
     auto* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = Root;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
     root = Make(nullptr, ATK_ROLE_APPLICATION, program);
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
-        root = nullptr;
-        return;
-    }
-    ServeNow();
-    Fl::add_timeout(kServeEverySeconds, Serve);
+    Fl::add_fd(wake, FL_READ, Bridge);
 }
 
 void Stop() {
     static bool stopped = false;
-    if (!root || stopped) return;
+    if (!bridged || stopped) return;
     stopped = true;
     // Some versions of the bridge complain as they let go of what they held
     // (GLib criticals about objects already released); the program is

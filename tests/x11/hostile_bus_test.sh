@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A session bus that never answers holds nothing back: with each bus below
+# the window is on the screen within seconds, a run goes, and the close box
+# ends the program at once. The buses: a listener that accepts a connection
+# and never speaks; a session daemon stopped (SIGSTOP) and, once the window
+# is up, let go on, after which a screen reader's client finds the window and
+# runs it (accessibility comes up when the bus answers); an accessibility
+# service that owns its name and never replies.
+#   hostile_bus_test.sh BUILD-DIR
+set -euo pipefail
+build=$1
+here=$(dirname "$0")
+# shellcheck source=../lib/xserver.sh
+source "$here/../lib/xserver.sh"
+need_tools Xvfb dbus-daemon xdotool import compare
+[[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "SKIPPED: no AT-SPI (script/bootstrap test installs it)"; exit 77; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIPPED: no pyatspi (python3-pyatspi)"; exit 77; }
+kWindowSeconds=5  # from the start to the window on the screen, at most
+work=$(mktemp -d)
+helpers=()
+cleanup() {
+  stop_fire
+  for pid in "${helpers[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
+  xserver_done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_x 24
+export DISPLAY
+
+# session_bus NAME: a session daemon of its own; its address in $bus, its pid in $bus_pid.
+session_bus() {
+  dbus-daemon --session --nofork --print-address=3 --print-pid=4 3>"$work/$1.address" 4>"$work/$1.pid" 2>"$work/$1.log" &
+  helpers+=("$!")
+  poll 10 test -s "$work/$1.pid" || fail "the session bus did not start"
+  bus=$(head -n 1 "$work/$1.address")
+  bus_pid=$(head -n 1 "$work/$1.pid")
+}
+
+# The program with this session bus: the window in time, a run, the close box.
+runs_with_bus() {
+  local started=$SECONDS
+  DBUS_SESSION_BUS_ADDRESS=$1 start_fire --stderr "$work/$fail_context.err" "$build/fire"
+  (( SECONDS - started <= kWindowSeconds )) || fail "the window took $((SECONDS - started)) s"
+  press_button
+  poll 10 fire_runs || fail "the fire does not run"
+  press_button
+  poll 10 fire_still || fail "Stop did not stop the fire"
+}
+ends_by_its_close_box() {
+  "$build/tests/x11/close_window" "$win"
+  finish 5
+  [[ ! -s "$work/$fail_context.err" ]] || fail "the program wrote: $(head -n 5 "$work/$fail_context.err")"
+}
+
+fail_context="silent listener"
+/usr/bin/python3 -c '
+import socket, sys, time
+listener = socket.socket(socket.AF_UNIX)
+listener.bind(sys.argv[1])
+listener.listen(8)
+held = []
+while True:
+    held.append(listener.accept())  # and never a word
+' "$work/silent" &
+helpers+=("$!")
+poll 10 test -S "$work/silent" || fail "the listener did not start"
+runs_with_bus "unix:path=$work/silent"
+ends_by_its_close_box
+echo "ok: $fail_context"
+
+fail_context="stopped daemon"
+session_bus stopped
+kill -STOP "$bus_pid"
+runs_with_bus "$bus"
+kill -CONT "$bus_pid"
+DBUS_SESSION_BUS_ADDRESS=$bus timeout 120 /usr/bin/python3 "$here/screen_reader_client.py" >"$work/client.out" 2>&1 ||
+  fail "once the bus answered, the screen reader's client: $(cat "$work/client.out")"
+ends_by_its_close_box
+echo "ok: $fail_context, then a screen reader's client ran it"
+
+fail_context="accessibility service that never replies"
+session_bus mute
+DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$here/silent_a11y_bus.py" >"$work/mute.out" &
+helpers+=("$!")
+poll 10 grep -q ready "$work/mute.out" || fail "the hung service did not start"
+runs_with_bus "$bus"
+ends_by_its_close_box
+echo "ok: $fail_context"
