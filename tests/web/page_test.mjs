@@ -220,8 +220,12 @@ async function accessCase(browser, port, scheme) {
     });
     const first = await ring("#Command1");
     if (!first.focused || first.style !== "none") fail(`on load: ${JSON.stringify(first)} (focused, without a ring)`);
+    const caption = () => page.$eval("#Command1", (e) => e.textContent);
     await page.click("#Command1");
+    await until("Stop on the button", async () => (await caption()) === "Stop");
     await page.click("#Command1");
+    await until("a run's rate", async () => (await caption()) === "Start" &&
+      /\d FPS$/.test(await page.$eval("#Label1", (e) => e.textContent)));
     if ((await ring("#Command1")).style !== "none") fail("a click rings the button");
     // Shift+Tab from Start is the close box, before it in the window.
     await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Shift", code: "ShiftLeft", modifiers: 8,
@@ -240,9 +244,13 @@ async function accessCase(browser, port, scheme) {
       Object.getOwnPropertyNames(window).filter((n) => !window.fireNamesBefore.includes(n) && n !== "fireNamesBefore"));
     if (added.length) fail(`the page's window has new names: ${added.join(" ")}`);
     await page.click(".fire-window:not([hidden]) .fire-close");
-    const end = await until("the end", () => page.evaluate(() => document.body.dataset.ended && {
+    const ended = () => page.evaluate(() => document.body.dataset.ended !== undefined && {
       focused: document.activeElement.id, text: document.activeElement.textContent,
-      inMain: !!document.activeElement.closest("main"), live: document.activeElement.getAttribute("role") }));
+      inMain: !!document.activeElement.closest("main"), live: document.activeElement.getAttribute("role") });
+    const state = () => page.evaluate(() => ({ button: document.getElementById("Command1")?.textContent,
+      label: document.getElementById("Label1")?.textContent, status: document.getElementById("fire-status").textContent }));
+    const end = await until("the end", ended).catch(async (e) =>
+      fail(`${e.message}, with ${JSON.stringify(await state())} and ${errors.join(" | ")}`));
     if (end.focused !== "fire-status" || !/has ended/.test(end.text) || !end.inMain || end.live !== "status")
       fail(`after the end: ${JSON.stringify(end)}`);
     const ended = await contrastIn(page);
