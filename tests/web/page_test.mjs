@@ -244,12 +244,12 @@ async function accessCase(browser, port, scheme) {
       Object.getOwnPropertyNames(window).filter((n) => !window.fireNamesBefore.includes(n) && n !== "fireNamesBefore"));
     if (added.length) fail(`the page's window has new names: ${added.join(" ")}`);
     await page.click(".fire-window:not([hidden]) .fire-close");
-    const ended = () => page.evaluate(() => document.body.dataset.ended !== undefined && {
+    const over = () => page.evaluate(() => document.body.dataset.ended !== undefined && {
       focused: document.activeElement.id, text: document.activeElement.textContent,
       inMain: !!document.activeElement.closest("main"), live: document.activeElement.getAttribute("role") });
     const state = () => page.evaluate(() => ({ button: document.getElementById("Command1")?.textContent,
       label: document.getElementById("Label1")?.textContent, status: document.getElementById("fire-status").textContent }));
-    const end = await until("the end", ended).catch(async (e) =>
+    const end = await until("the end", over).catch(async (e) =>
       fail(`${e.message}, with ${JSON.stringify(await state())} and ${errors.join(" | ")}`));
     if (end.focused !== "fire-status" || !/has ended/.test(end.text) || !end.inMain || end.live !== "status")
       fail(`after the end: ${JSON.stringify(end)}`);
