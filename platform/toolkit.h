@@ -155,7 +155,7 @@ Rect GetPlace(Handle handle);
 // handle of another kind.
 int MeasureText(Handle control, std::string_view text);
 // The widest the app may later make this window's client area. A backend
-// that fits windows to a screen (the page's zoom) plans for it, so that a
+// that fits windows to a screen (the page's scale) plans for it, so that a
 // later Place that widens the window within it neither changes that fit nor
 // moves the window's left edge; others may ignore it.
 void ReserveWidth(Handle window, int width);

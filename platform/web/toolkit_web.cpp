@@ -1,18 +1,18 @@
 // The web backend, in a page (Emscripten): top-level windows as boxes with a
-// caption and a close box, the button, the label, the picture as a canvas
-// shown at a whole-number zoom, the message box as a modal dialog of the
-// page, the colour depth from screen.colorDepth (or ?depth=N), the page's
-// clock, and the locale's decimal separator from Intl. The nested event pump
-// runs on Asyncify: it hands the browser control every few milliseconds, not
-// every frame, and every frame is put into the canvas. The page side is
-// platform/web/toolkit_web.js.
+// caption and a close box, the button, the label, the picture as a canvas,
+// each window scaled to whole screen pixels, the message box as a modal
+// dialog of the page, the colour depth from screen.colorDepth (or ?depth=N),
+// the page's clock, and the locale's decimal separator from Intl. The nested
+// event pump runs on Asyncify: it hands the browser control every few
+// milliseconds, not every frame, and every frame is put into the canvas. The
+// page side is platform/web/toolkit_web.js.
 //
 // Implements: the contract of platform/toolkit.h; names as the element ids
 //   of the window on the screen; RepaintNow synchronous (putImageData); a
-//   window that widens keeps its left edge, and the zoom allows for the
+//   window that widens keeps its left edge, and the scale allows for the
 //   reserved width.
 // Leaves out (GetCapabilities): taskbarButton and minMaxButtons (a page has
-//   neither); a display scale other than 1 (the page zooms the whole window
+//   neither); a display scale other than 1 (the page scales the whole window
 //   instead), and so onRescale; a window's place on the screen.
 
 #include <algorithm>
