@@ -271,8 +271,10 @@ awk -v f="$shown" -v r="$rate" -v s="$started" -v e="$stopped" 'BEGIN {
   exit !(r > 0 && inside >= outside - 0.7 && inside <= outside + 0.3) }' ||
   fail "the label's rate does not agree with the frames shown"
 cp "$work/shot.png" "$shots/wine-fire-$name.png"
-label_read_on_screen "on the screen"
+# Where the widened window has the picture now: a misread label's fresh run
+# looks at it there.
 locate_picture
+label_read_on_screen "on the screen"
 client_after_run=$(sed -n 's/^Client: //p' "$work/texts.txt")
 shoot "$shots/wine-stopped-$name.png"
 
