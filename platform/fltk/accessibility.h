@@ -13,9 +13,10 @@
 
 namespace platform::fltk::accessibility {
 
-// Connects to the accessibility bus when there is one, as the application
-// `program`; without it (no session bus, or NO_AT_BRIDGE set) every call
-// below does nothing.
+// Makes the application `program`'s objects and looks for the accessibility
+// bus beside the program (accessibility_bus.h); the bridge serves the objects
+// there once the bus has answered. Without a bus to look for (no session
+// bus, or NO_AT_BRIDGE set) every call below does nothing.
 void Start(const std::string& program);
 // Leaves the bus as the program ends, removing what the bridge made for it
 // (the socket that clients connect to directly, under XDG_RUNTIME_DIR or

@@ -67,7 +67,9 @@ bool Answers(const std::string& address) {
 
 void Ask(std::string announced, std::string session, int wake) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string address = announced.empty() ? AskSession(session) : announced;
+        // The address announced, else (none, or a stale one) the session's word.
+        std::string address = announced;
+        if (address.empty() || !Answers(address)) address = session.empty() ? "" : AskSession(session);
         if (!address.empty() && Answers(address)) {
             {
                 const std::lock_guard<std::mutex> lock(found_mutex);
