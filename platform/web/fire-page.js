@@ -56,8 +56,6 @@
   document.head.append(manifest);
 
   const sandboxed = self.origin === "null";  // a frame sandboxed without allow-same-origin
-  const sandboxWords = "This page is in a frame that keeps it from loading its program. " +
-    "Open it in a tab of its own.";
   document.addEventListener("securitypolicyviolation", (e) => {
     if (e.blockedURI === "wasm-eval") refusedWasm = true;
   });
@@ -94,7 +92,10 @@
   }
 
   function cannotStart(e) {
-    if (sandboxed) return tell("sandbox", sandboxWords, e);
+    if (sandboxed) {
+      return tell("sandbox", "This page is in a frame that keeps it from loading its program. " +
+        "Open it in a tab of its own.", e);
+    }
     switch (e?.kind) {
       case "script":
         return tell("script", `The page could not load its program (${kProgram}.js). ${advice}`, e);
@@ -124,7 +125,7 @@
       // The program has put up its window (its backend's set-up calls this).
       fireStarted: () => { started = true; },
     }),
-    (e) => cannotStart(sandboxed ? e : Object.assign(e, { kind: "script" }))).catch(cannotStart);
+    (e) => cannotStart(Object.assign(e, { kind: "script" }))).catch(cannotStart);
 
   // Where it can, the page keeps a copy of itself for use offline; where it
   // cannot (a sandbox, a private window), it runs all the same.

@@ -9,7 +9,7 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromiumPath, launch } from "./chromium.mjs";
-import { newPage, until } from "./helpers.mjs";
+import { newPage, pause, until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [site, tools] = process.argv.slice(2);
@@ -75,7 +75,7 @@ try {
     await until("the fire window", () => page.$("#Command1"));
     await axeIn(page, `${scheme}, fresh`);
     await page.click("#Command1");
-    await new Promise((r) => setTimeout(r, 1000));
+    await pause(1000);
     await page.click("#Command1");
     await until("a rate", async () => /\d FPS$/.test(await page.$eval("#Label1", (e) => e.textContent)));
     await axeIn(page, `${scheme}, after a run`);

@@ -6,7 +6,7 @@ import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { launch } from "./chromium.mjs";
-import { fail, newPage, tally, until } from "./helpers.mjs";
+import { fail, newPage, pause, tally, until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [webBuild, pictureCheck, shots] = process.argv.slice(2);
@@ -122,7 +122,7 @@ async function runCase(browser, ports, c) {
     await page.click("#Command1");
     await until("Stop on the button", async () => (await text("Command1")) === "Stop");
     await until("fire in the picture", async () => (await pictureMatches(page, c.format)).ok);
-    await new Promise((r) => setTimeout(r, 1500));  // a short run
+    await pause(1500);  // a short run
     await page.click("#Command1");
     const stopped = Date.now();
     const rate = new RegExp(`^\\d+\\${c.separator ?? "."}\\d\\d FPS$`);

@@ -4,19 +4,11 @@
 // from inside the pump (status 3) and from inside the event loop (4).
 //   node contract_test.mjs WEB-BUILD-DIR
 import { launch } from "./chromium.mjs";
+import { until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [webBuild] = process.argv.slice(2);
-
-async function until(what, test, seconds = 60) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out: ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+const kWaitSeconds = 60;  // the table's cases take a while under load
 
 async function open(browser, port, query) {
   const page = await browser.newPage();
@@ -37,7 +29,7 @@ try {
   const { page, lines } = await open(browser, port, "");
   // The count, or the page's first error (a trap ends the program without one).
   const summary = await until("the table's count",
-    () => lines.find((l) => l.startsWith("contract: ")) ?? (page.errors.length ? "stopped" : null));
+    () => lines.find((l) => l.startsWith("contract: ")) ?? (page.errors.length ? "stopped" : null), kWaitSeconds);
   for (const line of lines) console.log(line);
   if (!/^contract: \d+ passed, 0 failed/.test(summary) || page.errors.length) {
     failed = true;
@@ -46,7 +38,7 @@ try {
   await page.close();
   for (const [mode, status] of [["end-in-pump", 3], ["end-in-loop", 4]]) {
     const { page: p, lines: said } = await open(browser, port, `?mode=${mode}`);
-    await until(`${mode}: the window`, () => said.some((l) => l.includes("waiting for a press")));
+    await until(`${mode}: the window`, () => said.some((l) => l.includes("waiting for a press")), kWaitSeconds);
     await p.click("#End");
     const ended = await until(`${mode}: the end`, () => p.evaluate(() => document.body.dataset.ended ?? ""), 20)
       .catch(() => "");

@@ -1,10 +1,10 @@
 // The page's own rate in headless Chromium: three runs of two seconds, the
 // label's value, best of them.   node page_rate.mjs WEB-BUILD-DIR QUERY
 import { launch } from "./chromium.mjs";
+import { pause } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [webBuild, query = ""] = process.argv.slice(2);
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const { server, port } = await serve(`${webBuild}/site`);
 const browser = await launch();
 try {
