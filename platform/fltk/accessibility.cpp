@@ -32,6 +32,7 @@ struct Node {
     bool showing = true;
     bool focused = false;
     bool active = false;  // windows: they have the keyboard (X's input focus)
+    Node* describes = nullptr;  // labels: the button whose description they are
 };
 
 std::vector<std::unique_ptr<Node>>& Nodes() {
@@ -327,6 +328,25 @@ const gchar* ToolkitName() { return "FLTK"; }
 #define FIRE_VERSION_OF(major, minor, patch) FIRE_STRING(major) "." FIRE_STRING(minor) "." FIRE_STRING(patch)
 const gchar* ToolkitVersion() { return FIRE_VERSION_OF(FL_MAJOR_VERSION, FL_MINOR_VERSION, FL_PATCH_VERSION); }
 
+// Key listeners (the bridge's, which asks the screen reader): each key in
+// the program's windows goes to them first.
+struct KeyListener {
+    AtkKeySnoopFunc listen = nullptr;
+    gpointer data = nullptr;
+};
+std::vector<std::pair<guint, KeyListener>>& KeyListeners() {
+    static std::vector<std::pair<guint, KeyListener>> listeners;
+    return listeners;
+}
+guint AddKeyListener(AtkKeySnoopFunc listen, gpointer data) {
+    static guint last = 0;
+    KeyListeners().push_back({++last, {listen, data}});
+    return last;
+}
+void RemoveKeyListener(guint id) {
+    std::erase_if(KeyListeners(), [id](const auto& entry) { return entry.first == id; });
+}
+
 std::vector<int>& Watched() {
     static std::vector<int> fds;
     return fds;
@@ -411,6 +431,28 @@ void Bridge(int wake, void*) {
     Fl::add_timeout(kServeEverySeconds, Serve);
 }
 
+// A window's label says what its button's last run did, so it is the
+// button's description: a screen reader that follows the button says each new
+// rate, which it would not for a label's new name.
+void Describe(Node* window) {
+    Node* button = nullptr;
+    Node* label = nullptr;
+    for (Node* child : window->children) {
+        if (!button && child->role == ATK_ROLE_PUSH_BUTTON) button = child;
+        if (!label && child->role == ATK_ROLE_LABEL) label = child;
+    }
+    if (!button || !label || label->describes) return;
+    label->describes = button;
+    atk_object_add_relationship(button->object, ATK_RELATION_DESCRIBED_BY, label->object);
+    atk_object_add_relationship(label->object, ATK_RELATION_DESCRIPTION_FOR, button->object);
+    atk_object_set_description(button->object, atk_object_get_name(label->object));
+}
+
+void RedoDescription(void* data) {
+    auto* label = static_cast<Node*>(data);
+    atk_object_set_description(label->describes->object, atk_object_get_name(label->object));
+}
+
 // GLib's messages as the program ends: none (see Stop).
 void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
@@ -425,6 +467,8 @@ void Start(const std::string& program) {
     auto* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = Root;
     util->get_toolkit_name = ToolkitName;
+    util->add_key_event_listener = AddKeyListener;
+    util->remove_key_event_listener = RemoveKeyListener;
     util->get_toolkit_version = ToolkitVersion;
     root = Make(nullptr, ATK_ROLE_APPLICATION, program);
     Fl::add_fd(wake, FL_READ, Bridge);
@@ -454,11 +498,15 @@ Object AddButton(Object window, const std::string& caption, Fl_Widget* widget, s
     if (!window) return nullptr;
     Node* node = Make(static_cast<Node*>(window), ATK_ROLE_PUSH_BUTTON, caption, widget);
     node->press = std::move(press);
+    Describe(static_cast<Node*>(window));
     return node;
 }
 
 Object AddLabel(Object window, const std::string& text, Fl_Widget* widget) {
-    return window ? Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text, widget) : nullptr;
+    if (!window) return nullptr;
+    Node* node = Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text, widget);
+    Describe(static_cast<Node*>(window));
+    return node;
 }
 
 Object AddPicture(Object window, Fl_Widget* widget) {
@@ -468,7 +516,15 @@ Object AddPicture(Object window, Fl_Widget* widget) {
 }
 
 void SetName(Object object, const std::string& name) {
-    if (object) atk_object_set_name(static_cast<Node*>(object)->object, name.c_str());
+    if (!object) return;
+    auto* node = static_cast<Node*>(object);
+    atk_object_set_name(node->object, name.c_str());
+    if (!node->describes) return;
+    // Said once the step that set it is over: a screen reader cuts off what it
+    // is saying for each change, and the button's new name (Start, set after
+    // the rate) must not cut off the rate.
+    Fl::remove_timeout(RedoDescription, node);
+    Fl::add_timeout(0, RedoDescription, node);
 }
 
 void SetShowing(Object window, bool showing) {
@@ -487,6 +543,31 @@ void SetFocused(Object object, bool focused) {
     if (node->focused == focused) return;
     node->focused = focused;
     atk_object_notify_state_change(node->object, ATK_STATE_FOCUSED, focused);
+}
+
+bool KeyTaken(const XKeyEvent& key) {
+    if (!bridged || KeyListeners().empty()) return false;
+    // The key as typed (Shift applied); its text where it is one visible
+    // ASCII character, else the key's name ("space", "Return", "aacute").
+    char typed[8] = {};
+    KeySym keysym = NoSymbol;
+    XKeyEvent copy = key;
+    const int length = XLookupString(&copy, typed, sizeof typed - 1, &keysym, nullptr);
+    std::string text;
+    if (length == 1 && typed[0] > ' ' && typed[0] < 0x7f) text = typed;
+    else if (const char* name = keysym != NoSymbol ? XKeysymToString(keysym) : nullptr) text = name;
+    AtkKeyEventStruct event{};
+    event.type = key.type == KeyPress ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.state;
+    event.keyval = static_cast<guint>(keysym);
+    event.length = static_cast<gint>(text.size());
+    event.string = text.data();
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = static_cast<guint32>(key.time);
+    const auto listeners = KeyListeners();  // a listener may remove itself
+    bool taken = false;
+    for (const auto& [id, listener] : listeners) taken = listener.listen(&event, listener.data) || taken;
+    return taken;
 }
 
 void SetActive(Object window, bool active) {

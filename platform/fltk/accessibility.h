@@ -7,6 +7,7 @@
 // after the request has been answered, so that a run never holds the bus.
 #pragma once
 #include <FL/Fl_Widget.H>
+#include <X11/Xlib.h>
 
 #include <functional>
 #include <string>
@@ -31,6 +32,8 @@ using Object = void*;  // an accessible object; nullptr when there is none
 Object AddWindow(const std::string& caption, Fl_Widget* window);
 // The button's name is its caption; `press` runs as a click does.
 Object AddButton(Object window, const std::string& caption, Fl_Widget* button, std::function<void()> press);
+// A window's label is its button's description (the rate of the last run,
+// said by a screen reader that follows the button).
 Object AddLabel(Object window, const std::string& text, Fl_Widget* label);
 // A picture: an image named as its window.
 Object AddPicture(Object window, Fl_Widget* picture);
@@ -39,7 +42,12 @@ Object AddPicture(Object window, Fl_Widget* picture);
 // announce.
 void SetName(Object object, const std::string& name);
 void SetShowing(Object window, bool showing);
+// A control has the keyboard: only while its window is active.
 void SetFocused(Object object, bool focused);
+// A key pressed or released in one of the program's windows goes to the
+// screen reader first (its commands are keys typed in any window); true when
+// it took the key for itself, and the program must not act on it.
+bool KeyTaken(const XKeyEvent& key);
 // The window has the keyboard (X's input focus) or has lost it: its active
 // state, and the activate or deactivate that screen readers follow.
 void SetActive(Object window, bool active);

@@ -368,6 +368,7 @@ const char* NumericLocaleName() {
 // Focus moving within a window (NotifyInferior) changes nothing.
 int FollowInputFocus(void* event, void*) {
     const auto* e = static_cast<const XEvent*>(event);
+    if (e->type == KeyPress || e->type == KeyRelease) return fltk::accessibility::KeyTaken(e->xkey) ? 1 : 0;
     if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
         e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
         return 0;
@@ -376,9 +377,16 @@ int FollowInputFocus(void* event, void*) {
                fl_xid(entry.widget->as_window()) == xid;
     });
     if (!window) return 0;
-    const bool active = e->type == FocusIn;
-    fltk::accessibility::SetActive(window->accessible, active);
-    fltk::accessibility::SetFocused(window->focus, active);
+    // As a toolkit's window does: the window becomes active and then its
+    // button takes the focus; the focus goes before the window stops being
+    // active.
+    if (e->type == FocusIn) {
+        fltk::accessibility::SetActive(window->accessible, true);
+        fltk::accessibility::SetFocused(window->focus, true);
+    } else {
+        fltk::accessibility::SetFocused(window->focus, false);
+        fltk::accessibility::SetActive(window->accessible, false);
+    }
     return 0;  // FLTK handles it as well
 }
 
@@ -586,10 +594,8 @@ void Show(Handle window) {
     if (!win) return;
     const bool wasActive = win->shown() && win->visible();
     win->show();
-    if (Entry* e = Find(window); e && !wasActive) {
-        fltk::accessibility::SetShowing(e->accessible, true);
-        fltk::accessibility::SetFocused(e->focus, true);
-    }
+    // The button's focus comes with the window's: FocusIn, below.
+    if (Entry* e = Find(window); e && !wasActive) fltk::accessibility::SetShowing(e->accessible, true);
     if (!wasActive) win->Activate();
 }
 
