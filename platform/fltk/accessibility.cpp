@@ -9,6 +9,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@ namespace platform::fltk::accessibility {
 namespace {
 
 constexpr double kServeEverySeconds = 1.0;  // GLib's timers are looked at this often; requests wake the loop
+constexpr auto kKeyPatience = std::chrono::milliseconds(200);  // a screen reader's word on a key, at most
+constexpr auto kKeyRest = std::chrono::seconds(5);  // then it gets no keys for this long
 
 struct Node {
     AtkRole role = ATK_ROLE_UNKNOWN;
@@ -546,7 +549,12 @@ void SetFocused(Object object, bool focused) {
 }
 
 bool KeyTaken(const XKeyEvent& key) {
-    if (!bridged || KeyListeners().empty()) return false;
+    // The bridge waits up to half a second for the screen reader's word on
+    // each key; one that keeps it waiting (hung) gets no keys for a while, so
+    // that the program's own keyboard goes on.
+    static std::chrono::steady_clock::time_point rested{};
+    const auto now = std::chrono::steady_clock::now();
+    if (!bridged || KeyListeners().empty() || now < rested) return false;
     // The key as typed (Shift applied); its text where it is one visible
     // ASCII character, else the key's name ("space", "Return", "aacute").
     char typed[8] = {};
@@ -567,6 +575,7 @@ bool KeyTaken(const XKeyEvent& key) {
     const auto listeners = KeyListeners();  // a listener may remove itself
     bool taken = false;
     for (const auto& [id, listener] : listeners) taken = listener.listen(&event, listener.data) || taken;
+    if (std::chrono::steady_clock::now() - now > kKeyPatience) rested = std::chrono::steady_clock::now() + kKeyRest;
     return taken;
 }
 

@@ -5,7 +5,9 @@
 # and never speaks; a session daemon stopped (SIGSTOP) and, once the window
 # is up, let go on, after which a screen reader's client finds the window and
 # runs it (accessibility comes up when the bus answers); an accessibility
-# service that owns its name and never replies.
+# service that owns its name and never replies; a screen reader's registry
+# that hangs once the program is on its bus (each key waits on it), under
+# which a stream of keys and the close box are still answered at once.
 #   hostile_bus_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
@@ -20,6 +22,7 @@ work=$(mktemp -d)
 helpers=()
 cleanup() {
   stop_fire
+  [[ -n "${registry:-}" ]] && kill -CONT "$registry" 2>/dev/null
   for pid in "${helpers[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
   xserver_done
   rm -rf "$work"
@@ -87,3 +90,41 @@ poll 10 grep -q ready "$work/mute.out" || fail "the hung service did not start"
 runs_with_bus "$bus"
 ends_by_its_close_box
 echo "ok: $fail_context"
+
+fail_context="hung registry"
+session_bus hung
+DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/hung.err" "$build/fire"
+on_bus() {
+  DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 -c '
+import pyatspi, sys
+desktop = pyatspi.Registry.getDesktop(0)
+sys.exit(0 if any(a is not None and a.name == "fire" for a in desktop) else 1)' 2>/dev/null
+}
+poll 30 on_bus || fail "the program did not come onto the accessibility bus"
+# This session's registry: the one that sees this display.
+registry=""
+for pid in $(pgrep -x at-spi2-registr); do
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x "DISPLAY=$DISPLAY" && registry=$pid
+done
+[[ -n "$registry" ]] || fail "no registry for this display"
+# A screen reader listening to every key, as Orca does: the program asks the
+# registry about each one.
+DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 -c '
+import pyatspi
+def key(event):
+    return False
+pyatspi.Registry.registerKeystrokeListener(key, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+print("listening", flush=True)
+pyatspi.Registry.start()' >"$work/keys.out" 2>&1 &
+helpers+=("$!")
+poll 10 grep -q listening "$work/keys.out" || fail "the key listener did not start: $(cat "$work/keys.out")"
+sleep 1
+kill -STOP "$registry"
+started=$SECONDS
+xdotool key --window "$win" --delay 20 space space space space space space space space space space
+"$build/tests/x11/close_window" "$win"
+finish 5
+(( SECONDS - started <= 3 )) || fail "ten keys and the close box took $((SECONDS - started)) s"
+kill -CONT "$registry"
+[[ ! -s "$work/hung.err" ]] || fail "the program wrote: $(head -n 5 "$work/hung.err")"
+echo "ok: $fail_context (ten keys and the close box in $((SECONDS - started)) s)"

@@ -67,8 +67,12 @@ frame = until("the fire window", lambda: next(
     (w for w in (fire.getChildAtIndex(i) for i in range(fire.childCount))
      if w.name == "Fire" and w.getState().contains(pyatspi.STATE_SHOWING)), None))
 button = until("the button Start", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Start"))
-if not button.getState().contains(pyatspi.STATE_FOCUSED):
-    sys.exit("FAIL: the button does not have the focus")
+# The button has the focus while its window has the keyboard, and only then
+# (this X server has no window manager to give it; it comes below).
+if button.getState().contains(pyatspi.STATE_FOCUSED) != frame.getState().contains(pyatspi.STATE_ACTIVE):
+    sys.exit("FAIL: the button's focus is not its window's: "
+             f"focused {button.getState().contains(pyatspi.STATE_FOCUSED)}, "
+             f"active {frame.getState().contains(pyatspi.STATE_ACTIVE)}")
 picture = find(frame, pyatspi.ROLE_IMAGE, "Fire")
 if picture is None:
     sys.exit("FAIL: no image named Fire")
