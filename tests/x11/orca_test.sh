@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # What a blind user hears: Orca, already running on a desktop (openbox), with
-# its speech going through speech-dispatcher to a file, as the program starts,
+# its speech going through speech-dispatcher to a file, as the program starts
+# (and then with Orca started once the program is up),
 # Space starts and stops a run, and the user goes to another window and back.
 # Orca must say the window, the focused Start button, each new name of the
 # button, the rate once a run ends, and the window again on the way back.
-# The speech is printed at the end.
+# What Orca said is printed.
 #   orca_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
 here=$(dirname "$0")
 # shellcheck source=../lib/xserver.sh
 source "$here/../lib/xserver.sh"
-need_tools Xvfb dbus-run-session openbox xdotool xmessage orca speech-dispatcher
+need_tools Xvfb dbus-run-session openbox xdotool xprop xmessage orca speech-dispatcher
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "SKIPPED: no AT-SPI (script/bootstrap test installs it)"; exit 77; }
 modules=/usr/lib/speech-dispatcher-modules
 [[ -x $modules/sd_generic ]] || { echo "SKIPPED: no speech-dispatcher generic module"; exit 77; }
 kSpeechSeconds=20  # from a key to what it makes Orca say, at most
 work=$(mktemp -d)
 cleanup() {
-  [[ -s "$work/speech.txt" ]] && { echo "Orca said:"; sed 's/^/  /' "$work/speech.txt"; }
+  local status=$?
+  if (( status != 0 )); then
+    [[ -s "$work/speech.txt" ]] && { echo "Orca said:"; sed 's/^/  /' "$work/speech.txt"; }
+    [[ -s "$work/orca.log" ]] && { echo "Orca's log ends:"; tail -n 20 "$work/orca.log"; }
+  fi
   xserver_done
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Orca starts only where no other of the user's runs.
+pgrep -u "$(id -u)" -x orca >/dev/null && { echo "SKIPPED: Orca is running as this user"; rm -rf "$work"; exit 77; }
 start_x 24
 export DISPLAY
 
@@ -49,6 +56,10 @@ cat >"$work/session.sh" <<'EOF'
 set -euo pipefail
 source "$here/../lib/xserver.sh"
 fail_context=$1
+order=$2
+# Whatever this session started goes with it, on a failure too: Orca refuses
+# to start beside another of the same user's.
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 # heard LINE TIMES: Orca has said LINE (a whole line, a grep pattern) TIMES times.
 heard() {
   local count
@@ -59,18 +70,33 @@ hear() {
   poll "$kSpeechSeconds" heard "$1" "${2:-1}" ||
     fail "Orca did not say \"$1\" (${2:-1} times); it said: $(tr '\n' '|' <"$work/speech.txt" 2>/dev/null)"
 }
-speech-dispatcher -s -t 0 -C "$work/speech" -m "$modules" -c unix_socket -S "$work/speech.sock" \
+speech-dispatcher -s -t 0 -C "$work/speech" -m "$modules" -c unix_socket -S "$work/speech-$order.sock" \
   -L "$work/runtime" >"$work/speech.log" 2>&1 &
-speechd=$!
-poll 10 test -S "$work/speech.sock" || fail "speech-dispatcher did not start: $(tail -n 3 "$work/speech.log")"
-export SPEECHD_ADDRESS=unix_socket:$work/speech.sock
-openbox >/dev/null 2>&1 &
-wm=$!
-orca >"$work/orca.log" 2>&1 &
-orca=$!
-hear "Screen reader on."
-
-start_fire --stderr "$work/fire.err" "$build/fire"
+poll 10 test -S "$work/speech-$order.sock" || fail "speech-dispatcher did not start: $(tail -n 3 "$work/speech.log")"
+export SPEECHD_ADDRESS=unix_socket:$work/speech-$order.sock
+xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true  # the last session's
+openbox --sm-disable >/dev/null 2>&1 &
+# The window manager in charge before any window comes, or none gets the keyboard.
+poll 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_orca() {
+  orca >"$work/orca.log" 2>&1 &
+  hear "Screen reader on."
+}
+if [[ $order == before ]]; then
+  start_orca
+  start_fire --stderr "$work/fire.err" "$build/fire"
+else
+  # The program settled on the accessibility bus, as it is when a user
+  # starts Orca beside it.
+  start_fire --stderr "$work/fire.err" "$build/fire"
+  on_bus() {
+    /usr/bin/python3 -c '
+import pyatspi, sys
+sys.exit(0 if any(a is not None and a.name == "fire" for a in pyatspi.Registry.getDesktop(0)) else 1)' 2>/dev/null
+  }
+  poll 30 on_bus || fail "the program did not come onto the accessibility bus"
+  start_orca
+fi
 hear "Fire frame."
 hear "Start push button."
 xdotool key --window "$win" space
@@ -87,7 +113,6 @@ rate=$(tail -n 1 "$work/speech.txt")
 
 # To another window and back: the window and its button again.
 xmessage -name other -title other "another window" 2>/dev/null &
-other=$!
 poll 10 has_window other || fail "the other window did not appear"
 xdotool windowactivate --sync "$(window_named other)"
 poll 10 bash -c '[[ $(xdotool getwindowfocus) == "$1" ]]' focus "$(window_named other)" ||
@@ -95,10 +120,13 @@ poll 10 bash -c '[[ $(xdotool getwindowfocus) == "$1" ]]' focus "$(window_named 
 xdotool windowactivate --sync "$win"
 hear "Fire frame." 2
 hear "Start push button." 2
-kill "$other" "$fire_pid" "$orca" "$wm" "$speechd" 2>/dev/null || true
-wait "$fire_pid" 2>/dev/null || true
 [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 5 "$work/fire.err")"
 EOF
 export here work build modules kSpeechSeconds
-HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
-  dbus-run-session -- bash "$work/session.sh" "Orca before the program"
+for order in before after; do
+  rm -f "$work/speech.txt"
+  HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
+    dbus-run-session -- bash "$work/session.sh" "Orca $order the program" "$order"
+  echo "ok: Orca $order the program; it said:"
+  sed 's/^/  /' "$work/speech.txt"
+done
