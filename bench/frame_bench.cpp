@@ -1,19 +1,19 @@
-// Nanoseconds per simulation frame, product against reference, at each depth;
-// ends with one summary line per depth.
+// Nanoseconds per simulation frame on each path this processor runs, against
+// the reference, at each depth; ends with one summary line per depth and path.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame_driver.h"
 
 namespace {
 
 template <class Fire>
-void BM_Frame(benchmark::State& state) {
-    auto fire = std::make_unique<Fire>();
+void BM_Frame(benchmark::State& state, Fire* fire) {
     for (auto _ : state) {
         fire->Frame();
         benchmark::DoNotOptimize(fire->field.FrameBuffer.data());
@@ -21,12 +21,19 @@ void BM_Frame(benchmark::State& state) {
     }
 }
 
-#define FIRE_DEPTH(bits)                                                                   \
-    BENCHMARK(BM_Frame<bench::ProductFire<fire::Format##bits>>)->Name("frame" #bits "/product"); \
-    BENCHMARK(BM_Frame<bench::ReferenceFire<fire::Format##bits>>)->Name("frame" #bits "/reference");
-FIRE_DEPTH(16)
-FIRE_DEPTH(24)
-FIRE_DEPTH(32)
+// frameNN/<path> and frameNN/reference; the fires live as long as the run.
+template <class Format>
+void Register(const std::string& depth, std::vector<std::shared_ptr<void>>& fires) {
+    for (const bench::NamedPath& p : bench::RunnablePaths()) {
+        auto fire = std::make_shared<bench::ProductFire<Format>>(p.path);
+        fires.push_back(fire);
+        benchmark::RegisterBenchmark((depth + "/" + p.name).c_str(), BM_Frame<bench::ProductFire<Format>>, fire.get());
+    }
+    auto reference = std::make_shared<bench::ReferenceFire<Format>>();
+    fires.push_back(reference);
+    benchmark::RegisterBenchmark((depth + "/reference").c_str(), BM_Frame<bench::ReferenceFire<Format>>,
+                                 reference.get());
+}
 
 // Keeps the console report and remembers each benchmark's best repetition for
 // the summary: on a shared machine the best is the figure least disturbed by
@@ -51,11 +58,14 @@ public:
     }
     void PrintSummary() const {
         for (const char* depth : {"frame16", "frame24", "frame32"}) {
-            const auto product = nanoseconds_.find(std::string(depth) + "/product");
             const auto reference = nanoseconds_.find(std::string(depth) + "/reference");
-            if (product == nanoseconds_.end() || reference == nanoseconds_.end()) continue;
-            std::printf("%s: %.0f ns, reference %.0f ns, speedup %.1f\n", depth, product->second,
-                        reference->second, reference->second / product->second);
+            if (reference == nanoseconds_.end()) continue;
+            for (const bench::NamedPath& p : bench::RunnablePaths()) {
+                const auto product = nanoseconds_.find(std::string(depth) + "/" + p.name);
+                if (product == nanoseconds_.end()) continue;
+                std::printf("%s %s: %.0f ns, %.1fx the reference (%.0f ns)\n", depth, p.name, product->second,
+                            reference->second / product->second, reference->second);
+            }
         }
     }
 
@@ -66,6 +76,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::shared_ptr<void>> fires;
+    Register<fire::Format16>("frame16", fires);
+    Register<fire::Format24>("frame24", fires);
+    Register<fire::Format32>("frame32", fires);
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

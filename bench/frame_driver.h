@@ -1,20 +1,39 @@
 // One whole simulation frame, as the animation loop runs it, for the product
 // and for the reference: the frame step, 100 hot spots, 100 cold spots.
 #pragma once
+#include <vector>
+
 #include "fire/simulation.h"
 #include "platform/random.h"
 #include "reference/reference.h"
 
 namespace bench {
 
+// On the path given, else the one the program takes.
 template <class Format>
 struct ProductFire {
     fire::FireField<Format> field;
     platform::ProcessRandom random;
+    fire::Path path;
 
-    ProductFire() { fire::Activate(field, fire::OwnSurface<Format>(), random); }
-    void Frame() { fire::SimulateFrame(field, random); }
+    explicit ProductFire(fire::Path onPath = fire::BestPath()) : path(onPath) {
+        fire::Activate(field, fire::OwnSurface<Format>(), random);
+    }
+    void Frame() { fire::SimulateFrame(field, random, path); }
 };
+
+// The paths this processor runs, by the names the benchmarks print.
+struct NamedPath {
+    fire::Path path;
+    const char* name;
+};
+inline std::vector<NamedPath> RunnablePaths() {
+    std::vector<NamedPath> paths;
+    for (NamedPath p : {NamedPath{fire::Path::Portable, "portable"}, NamedPath{fire::Path::Avx2, "avx2"},
+                        NamedPath{fire::Path::Avx512, "avx512"}, NamedPath{fire::Path::Simd128, "simd128"}})
+        if (fire::PathAvailable(p.path)) paths.push_back(p);
+    return paths;
+}
 
 // The reference drawing on the same process generator and clock.
 struct ProcessDraws : reference::Random {

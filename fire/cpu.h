@@ -1,13 +1,15 @@
 // What the build and the processor offer the fast paths: whether this is an
-// x86-64 or a WebAssembly SIMD build, the attribute that compiles one function
-// for AVX2, and the one run-time test for AVX2. Everything that picks a path,
-// the frame step's and the generator's alike, asks here.
+// x86-64 or a WebAssembly SIMD build, the attributes that compile one function
+// for AVX2 or for AVX-512 with its byte permutes (VBMI), and the run-time tests
+// for them. Everything that picks a path, the frame step's and the
+// generator's alike, asks here.
 #pragma once
 
 #if defined(__x86_64__) || defined(_M_X64)
 #define FIRE_HAVE_X86 1
 #include <immintrin.h>
 #define FIRE_AVX2 __attribute__((target("avx2")))
+#define FIRE_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
 #else
 #define FIRE_HAVE_X86 0
 #endif
@@ -26,6 +28,18 @@ namespace fire {
 inline bool ProcessorHasAvx2() {
 #if FIRE_HAVE_X86
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// AVX-512 with byte and word lanes (BW) and byte permutes across the whole
+// register (VBMI): Intel since Ice Lake, AMD since Zen 4.
+inline bool ProcessorHasAvx512Vbmi() {
+#if FIRE_HAVE_X86
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
     return has;
 #else
     return false;

@@ -39,6 +39,8 @@ bool PathAvailable(Path path) {
             return true;
         case Path::Avx2:
             return ProcessorHasAvx2();
+        case Path::Avx512:
+            return ProcessorHasAvx512Vbmi();
         case Path::Simd128:
             return FIRE_HAVE_SIMD128 != 0;
     }
@@ -46,7 +48,8 @@ bool PathAvailable(Path path) {
 }
 
 Path BestPath() {
-    static const Path best = PathAvailable(Path::Avx2)      ? Path::Avx2
+    static const Path best = PathAvailable(Path::Avx512)    ? Path::Avx512
+                             : PathAvailable(Path::Avx2)    ? Path::Avx2
                              : PathAvailable(Path::Simd128) ? Path::Simd128
                                                             : Path::Portable;
     return best;
@@ -57,11 +60,16 @@ Path RunnablePath(Path asked) { return PathAvailable(asked) ? asked : Path::Port
 template <class Format>
 void FrameStep(FireField<Format>& field, Path path) {
     if (!IsReady(field)) return;
-    field.Pairs.Refresh(field);
+    const Path runs = RunnablePath(path);
+    // The register path reads the palette itself; the others its pair table.
+    if (runs != Path::Avx512) field.Pairs.Refresh(field);
     const uint8_t* src = field.HeatMap[field.SourceBuffer].data();
     uint8_t* dst = field.HeatMap[field.TargetBuffer].data();
     uint8_t* frame = field.FrameBuffer.data();
-    switch (RunnablePath(path)) {
+    switch (runs) {
+        case Path::Avx512:
+            detail::StepAvx512<Format>(src, dst, field.CoolMap.data(), field, frame);
+            break;
         case Path::Avx2:
             detail::StepAvx2(src, dst, field.CoolMap.data(), field.Pairs, frame);
             break;

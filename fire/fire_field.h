@@ -96,6 +96,7 @@ bool IsReady(const FireField<Format>& field) {
 enum class Path {
     Portable,  // plain C++, for any processor
     Avx2,      // x86-64 with AVX2, chosen at run time
+    Avx512,    // x86-64 with AVX-512 VBMI, chosen at run time
     Simd128,   // WebAssembly's 128-bit SIMD, chosen when the build enables it
 };
 

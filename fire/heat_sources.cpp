@@ -77,6 +77,7 @@ void BlurAndScrollSimd128(uint8_t* cool, uint8_t* scratch) { FinishSweep(cool, s
 
 void BlurAndScroll(Cells& cool, Cells& scratch, Path path) {
     switch (RunnablePath(path)) {
+        case Path::Avx512:  // a processor with AVX-512 has AVX2; the cooling map gains nothing wider
         case Path::Avx2:
             BlurAndScrollAvx2(cool.data(), scratch.data());
             break;

@@ -59,6 +59,30 @@ FIRE_AVX2 inline __m256i FourCellMean(const uint8_t* p, int a, int b, int c, int
                               Load32Once(p + d));
 }
 
+// The same rounding on 64 byte lanes (see the 32-lane version for the reasoning).
+FIRE_AVX512 inline __m512i QuarterRoundedEven(__m512i a, __m512i b, __m512i c, __m512i d) {
+    const __m512i x = _mm512_xor_si512(a, b);
+    const __m512i y = _mm512_xor_si512(c, d);
+    const __m512i u = _mm512_avg_epu8(a, b);
+    const __m512i v = _mm512_avg_epu8(c, d);
+    const __m512i z = _mm512_xor_si512(u, v);
+    const __m512i w = _mm512_avg_epu8(u, v);
+    // (z & (x | y | w)) | (w & x & y), in one three-input logic instruction
+    // each, then its low bit.
+    const __m512i throughE = _mm512_ternarylogic_epi32(z, _mm512_or_si512(x, y), w, 0xE0);  // z & (xy | w)
+    const __m512i throughAC = _mm512_ternarylogic_epi32(w, x, y, 0x80);                   // w & x & y
+    const __m512i less = _mm512_ternarylogic_epi32(throughE, throughAC, _mm512_set1_epi8(1), 0xA8);  // (e | a) & 1
+    return _mm512_sub_epi8(w, less);
+}
+
+FIRE_AVX512 inline __m512i Load64(const uint8_t* p) { return _mm512_loadu_si512(p); }
+FIRE_AVX512 inline void Store64(uint8_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
+
+// The rounded mean of the four cells at offsets a, b, c, d from p, for 64 cells.
+FIRE_AVX512 inline __m512i FourCellMean64(const uint8_t* p, int a, int b, int c, int d) {
+    return QuarterRoundedEven(Load64(p + a), Load64(p + b), Load64(p + c), Load64(p + d));
+}
+
 #endif
 
 #if FIRE_HAVE_SIMD128

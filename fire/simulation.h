@@ -26,12 +26,13 @@ SetUpResult Activate(FireField<Format>& field, const BITMAP& surface, R& random)
     return result;
 }
 
-// The frame step, then the new heat and cold spots of the next frame.
+// The frame step, then the new heat and cold spots of the next frame, all on
+// one path.
 template <class Format, RandomSource R>
 void SimulateFrame(FireField<Format>& field, R& random, Path path = BestPath()) {
     FrameStep(field, path);
     AddHotspots(field, kHotSpotsPerFrame, random);
-    AddColdSpots(field, kColdSpotsPerFrame, random);
+    AddColdSpots(field, kColdSpotsPerFrame, random, path);
 }
 
 // The kSide x kSide surface at the format's own depth, as a window's picture

@@ -1,4 +1,4 @@
-// The frame step's three paths, one of which FrameStep runs (RunnablePath
+// The frame step's four paths, one of which FrameStep runs (RunnablePath
 // chooses). All write the same bytes: the heat of target cells 1..9799 from
 // the source buffer and the cooling map, and each new heat's pixel into the
 // frame buffer.
@@ -25,7 +25,14 @@ template <class Format>
 void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
               const PixelPairs<Format>& pairs, uint8_t* frame);
 
-// The same, 16 cells at a time; only in builds with WebAssembly SIMD.
+// The same, 64 cells at a time, the pixels looked up in registers from the
+// palette itself (byte permutes); only on processors with AVX-512 VBMI, and
+// only in x86-64 builds.
+template <class Format>
+void StepAvx512(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
+                const typename Format::Tables& palette, uint8_t* frame);
+
+// The same as the AVX2 step, 16 cells at a time; only in builds with WebAssembly SIMD.
 template <class Format>
 void StepSimd128(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
                  const PixelPairs<Format>& pairs, uint8_t* frame);

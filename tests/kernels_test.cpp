@@ -60,6 +60,39 @@ TEST(QuarterRoundedEven, ByteLanesMatchTheScalarRuleOnEveryInput) {
     uint32_t badA = 0;
     EXPECT_TRUE(VectorMatchesEveryInput(quarters.data(), badA)) << "first wrong at a = " << badA;
 }
+
+// The 64-lane version (three-input logic in place of the ands and ors), on
+// all 2^32 inputs: 64 values of the fourth byte at a time.
+FIRE_AVX512 bool WideVectorMatchesEveryInput(const uint8_t* quarters, uint32_t& badA) {
+    alignas(64) uint8_t ds[256];
+    for (int d = 0; d < 256; ++d) ds[d] = static_cast<uint8_t>(d);
+    for (uint32_t a = 0; a < 256; ++a) {
+        const __m512i va = _mm512_set1_epi8(static_cast<char>(a));
+        for (uint32_t b = 0; b < 256; ++b) {
+            const __m512i vb = _mm512_set1_epi8(static_cast<char>(b));
+            for (uint32_t c = 0; c < 256; ++c) {
+                const __m512i vc = _mm512_set1_epi8(static_cast<char>(c));
+                __mmask64 differ = 0;
+                for (uint32_t d = 0; d < 256; d += 64) {
+                    const __m512i got = fire::detail::QuarterRoundedEven(va, vb, vc, fire::detail::Load64(ds + d));
+                    differ |= _mm512_cmpneq_epi8_mask(got, fire::detail::Load64(quarters + a + b + c + d));
+                }
+                if (differ) {
+                    badA = a;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+TEST(QuarterRoundedEven, WideByteLanesMatchTheScalarRuleOnEveryInput) {
+    if (!fire::PathAvailable(fire::Path::Avx512)) GTEST_SKIP() << "no AVX-512 VBMI on this processor";
+    const auto quarters = QuartersOfEverySum();
+    uint32_t badA = 0;
+    EXPECT_TRUE(WideVectorMatchesEveryInput(quarters.data(), badA)) << "first wrong at a = " << badA;
+}
 #endif
 
 #if FIRE_HAVE_SIMD128
