@@ -53,33 +53,42 @@ TEST(PixelConversion, MapsEachFireChannelOntoTheDisplaysNearestValue) {
 }
 
 // Every screen pixel is the image pixel it covers, converted; the rows'
-// padding, in and out, is never read as a pixel nor written.
+// padding, in and out, is never read as a pixel nor written. Each pixel size,
+// converted or copied as it is, at the factors that have a loop of their own
+// (1, 2, 3) and one that takes the general loop (4).
 TEST(CopyPixels, RepeatsEachPixelIntoAFactorSidedSquare) {
-    constexpr size_t kWidth = 3, kRows = 2, kStep = 2;
-    constexpr size_t kInStride = 8;  // 6 bytes of pixels, 2 of padding
-    std::vector<uint8_t> in(kInStride * kRows, 0xee);
-    for (size_t r = 0; r < kRows; ++r)
-        for (size_t c = 0; c < kWidth; ++c) {
-            const unsigned word = static_cast<unsigned>(0xf800 | (r * 16 + c));  // red, and a number
-            in[r * kInStride + c * kStep] = static_cast<uint8_t>(word);
-            in[r * kInStride + c * kStep + 1] = static_cast<uint8_t>(word >> 8);
-        }
-    for (const size_t factor : {1u, 2u, 3u}) {
-        SCOPED_TRACE(factor);
-        const PixelConversion convert(16, k555);
-        const size_t outStride = kWidth * factor * kStep + 4;  // padded, as an XImage's rows
-        std::vector<uint8_t> out(outStride * kRows * factor + 1, 0xaa);
-        CopyPixels(in.data(), kInStride, kWidth, kRows, factor, convert, out.data(), outStride);
-        for (size_t y = 0; y < kRows * factor; ++y) {
-            for (size_t x = 0; x < kWidth * factor; ++x) {
-                const uint8_t* at = out.data() + y * outStride + x * kStep;
-                const uint32_t want = convert(in.data() + (y / factor) * kInStride + (x / factor) * kStep);
-                EXPECT_EQ(static_cast<uint32_t>(at[0] | at[1] << 8), want) << x << "," << y;
+    struct Layout {
+        int bits;
+        ChannelMasks masks;
+    };
+    const Layout layouts[] = {{16, k555}, {16, k565}, {24, kSwapped}, {24, k888}, {32, k101010}, {32, k888}};
+    constexpr size_t kWidth = 3, kRows = 2;
+    for (const Layout& layout : layouts) {
+        const PixelConversion convert(layout.bits, layout.masks);
+        const size_t step = convert.BytesPerPixel();
+        const size_t inStride = kWidth * step + 2;  // and 2 bytes of padding
+        std::vector<uint8_t> in(inStride * kRows, 0xee);
+        for (size_t i = 0; i < in.size(); ++i)
+            if (i % inStride < kWidth * step) in[i] = static_cast<uint8_t>(0x90 + 7 * i);  // a pattern, pixel by pixel
+        for (const size_t factor : {1u, 2u, 3u, 4u}) {
+            SCOPED_TRACE(::testing::Message() << layout.bits << " bits, " << (convert.Converts() ? "converted" : "as is")
+                                              << ", factor " << factor);
+            const size_t outStride = kWidth * factor * step + 4;  // padded, as an XImage's rows
+            std::vector<uint8_t> out(outStride * kRows * factor + 1, 0xaa);
+            CopyPixels(in.data(), inStride, kWidth, kRows, factor, convert, out.data(), outStride);
+            for (size_t y = 0; y < kRows * factor; ++y) {
+                for (size_t x = 0; x < kWidth * factor; ++x) {
+                    const uint8_t* at = out.data() + y * outStride + x * step;
+                    uint32_t got = 0;
+                    for (size_t b = 0; b < step; ++b) got |= uint32_t{at[b]} << (8 * b);
+                    const uint32_t want = convert(in.data() + (y / factor) * inStride + (x / factor) * step);
+                    EXPECT_EQ(got, want) << x << "," << y;
+                }
+                for (size_t b = kWidth * factor * step; b < outStride; ++b)
+                    EXPECT_EQ(out[y * outStride + b], 0xaa) << "padding written in row " << y;
             }
-            for (size_t b = kWidth * factor * kStep; b < outStride; ++b)
-                EXPECT_EQ(out[y * outStride + b], 0xaa) << "padding written in row " << y;
+            EXPECT_EQ(out.back(), 0xaa) << "written past the image";
         }
-        EXPECT_EQ(out.back(), 0xaa) << "written past the image";
     }
 }
 

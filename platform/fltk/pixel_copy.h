@@ -48,14 +48,28 @@ public:
 
     // One fire pixel, at `in`, as the display's pixel value.
     uint32_t operator()(const uint8_t* in) const {
-        if (step_ == 2) {  // a 5-6-5 word, blue in the low bits
-            const unsigned word = in[0] | (in[1] << 8);
-            return convert_ ? channel_[0][word & 31] | channel_[1][(word >> 5) & 63] | channel_[2][word >> 11] : word;
+        switch (step_) {
+            case 2: return convert_ ? Pixel<2, true>(in) : Pixel<2, false>(in);
+            case 3: return convert_ ? Pixel<3, true>(in) : Pixel<3, false>(in);
+            case 4: return convert_ ? Pixel<4, true>(in) : Pixel<4, false>(in);
+            default: return 0;  // no fire pixel has another size
         }
-        if (convert_) return channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, in, step_);
-        return pixel;
+    }
+    // The same for a known pixel size and conversion, which the copy's inner
+    // loop is compiled for.
+    template <size_t kStep, bool kConvert>
+    uint32_t Pixel(const uint8_t* in) const {
+        if constexpr (kStep == 2) {  // a 5-6-5 word, blue in the low bits
+            const unsigned word = in[0] | (in[1] << 8);
+            if constexpr (kConvert) return channel_[0][word & 31] | channel_[1][(word >> 5) & 63] | channel_[2][word >> 11];
+            return word;
+        } else if constexpr (kConvert) {
+            return channel_[0][in[0]] | channel_[1][in[1]] | channel_[2][in[2]];
+        } else {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, in, kStep);
+            return pixel;
+        }
     }
 
 private:
@@ -64,22 +78,58 @@ private:
     std::array<std::array<uint32_t, 256>, 3> channel_{};  // blue, green, red: each fire value's bits
 };
 
+namespace detail {
+
+// One row, each pixel converted and repeated kFactor times (any factor for 0):
+// the sizes known, every store is a plain one.
+template <size_t kStep, bool kConvert, size_t kFactor>
+void ScaleRow(const uint8_t* from, size_t width, size_t factor, const PixelConversion& convert, uint8_t* to) {
+    const size_t repeat = kFactor ? kFactor : factor;
+    for (size_t c = 0; c < width; ++c) {
+        const uint32_t pixel = convert.Pixel<kStep, kConvert>(from + c * kStep);
+        for (size_t i = 0; i < repeat; ++i, to += kStep) std::memcpy(to, &pixel, kStep);
+    }
+}
+
+template <size_t kStep, bool kConvert>
+void CopyRows(const uint8_t* in, size_t inStride, size_t width, size_t rows, size_t factor,
+              const PixelConversion& convert, uint8_t* out, size_t outStride) {
+    auto* scale = factor == 1   ? ScaleRow<kStep, kConvert, 1>
+                  : factor == 2 ? ScaleRow<kStep, kConvert, 2>
+                  : factor == 3 ? ScaleRow<kStep, kConvert, 3>
+                                : ScaleRow<kStep, kConvert, 0>;
+    for (size_t r = 0; r < rows; ++r) {
+        uint8_t* first = out + r * factor * outStride;
+        scale(in + r * inStride, width, factor, convert, first);
+        // The row's copies below it: whole rows.
+        for (size_t i = 1; i < factor; ++i) std::memcpy(first + i * outStride, first, width * factor * kStep);
+    }
+}
+
+}  // namespace detail
+
 // Rows of the fire's image into the display's image: `rows` rows of `width`
 // pixels, `inStride` bytes apart, each pixel converted and repeated `factor`
 // times across and down; the display's rows are `outStride` bytes apart and
 // its pixels little-endian, as the picture's images are made.
 inline void CopyPixels(const uint8_t* in, size_t inStride, size_t width, size_t rows, size_t factor,
                        const PixelConversion& convert, uint8_t* out, size_t outStride) {
-    const size_t step = convert.BytesPerPixel();
-    for (size_t r = 0; r < rows; ++r) {
-        const uint8_t* from = in + r * inStride;
-        uint8_t* first = out + r * factor * outStride;
-        uint8_t* to = first;
-        for (size_t c = 0; c < width; ++c) {
-            const uint32_t pixel = convert(from + c * step);
-            for (size_t i = 0; i < factor; ++i, to += step) std::memcpy(to, &pixel, step);
-        }
-        for (size_t i = 1; i < factor; ++i) std::memcpy(first + i * outStride, first, width * factor * step);
+    const bool c = convert.Converts();
+    switch (convert.BytesPerPixel()) {
+        case 2:
+            (c ? detail::CopyRows<2, true> : detail::CopyRows<2, false>)(in, inStride, width, rows, factor, convert,
+                                                                         out, outStride);
+            break;
+        case 3:
+            (c ? detail::CopyRows<3, true> : detail::CopyRows<3, false>)(in, inStride, width, rows, factor, convert,
+                                                                         out, outStride);
+            break;
+        case 4:
+            (c ? detail::CopyRows<4, true> : detail::CopyRows<4, false>)(in, inStride, width, rows, factor, convert,
+                                                                         out, outStride);
+            break;
+        default:  // no fire pixel has another size: nothing to copy
+            break;
     }
 }
 
