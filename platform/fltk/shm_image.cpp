@@ -79,13 +79,6 @@ void PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& ima
     xcb_flush(connection);
 }
 
-bool MayRunOnSeveralProcessors() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    return CPU_COUNT(&allowed) > 1;
-}
-
 bool TakeEvent(Display* display, XEvent& out, EventMatch match, XPointer arg, bool spin,
                WaitClock::time_point deadline) {
     const WaitClock::time_point spinUntil = spin ? WaitClock::now() + kSpinBeforeSleep : WaitClock::time_point{};

@@ -29,13 +29,11 @@ void DestroyShmImage(Display* display, ShmImage& image);
 // event: one write, no read.
 void PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& image, int x, int y);
 
-// Whether the process may run on more than one processor (its affinity).
-bool MayRunOnSeveralProcessors();
-
 using EventMatch = Bool (*)(Display*, XEvent*, XPointer);
 using WaitClock = std::chrono::steady_clock;
 // How long a wait keeps looking before it sleeps, where another processor
-// serves the display: waking a halted processor costs tens of microseconds.
+// serves the display (spin_choice.h): waking a halted processor costs tens of
+// microseconds.
 inline constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
 
 // Takes the first event that `match` accepts out of the queue into `out`:

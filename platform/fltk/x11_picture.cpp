@@ -64,7 +64,6 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
         return false;
     }
     shared_ = true;
-    spin_ = x11::MayRunOnSeveralProcessors();
     completionType_ = XShmGetEventBase(display) + ShmCompletion;
     Fl::add_system_handler(NoteCompletion, this);
     return true;
@@ -92,7 +91,8 @@ void X11Picture::AwaitCompletions() {
     // The pump may take a completion too (NoteCompletion): the count is shared.
     while (completed_ < sent_) {
         XEvent event;
-        if (x11::TakeEvent(display, event, IsOurCompletion, reinterpret_cast<XPointer>(this), spin_, deadline)) {
+        if (x11::TakeEvent(display, event, IsOurCompletion, reinterpret_cast<XPointer>(this), spin_.Spin(),
+                           deadline)) {
             NoteCompletion(&event, this);
             continue;
         }
@@ -159,6 +159,7 @@ void X11Picture::RepaintNow() {
     // The other image is free once the previous put is drawn: the next frame
     // goes into it while the server copies this one.
     AwaitCompletions();
+    spin_.FrameEnded(SpinChoice::Clock::now());
     Put(images_[static_cast<size_t>(back_)], xid, gc_);
     back_ ^= 1;
 }

@@ -25,6 +25,7 @@
 
 #include "fire/surface.h"
 #include "platform/fltk/pixel_copy.h"
+#include "platform/fltk/spin_choice.h"
 #include "platform/fltk/shm_image.h"
 
 namespace platform::fltk {
@@ -65,8 +66,8 @@ private:
     std::array<Image, 2> images_{};  // the second only when shared
     int back_ = 0;                   // the image the next frame is written into
     bool shared_ = false;
-    bool spin_ = false;
-    GC gc_ = nullptr;  // the repaints' GC, made at the first  // the wait keeps looking before it sleeps (more than one processor)
+    SpinChoice spin_;  // whether the wait keeps looking before it sleeps
+    GC gc_ = nullptr;  // the repaints' GC, made at the first
     int completionType_ = -1;
     uint64_t sent_ = 0, completed_ = 0;  // shared puts, and their completions seen
     fire::BITMAP description_{};
