@@ -23,8 +23,9 @@ struct PixelPairs {
     // burning fire crowd near the diagonal; laid out plainly, the rows of
     // that band would share a few sets of the first-level cache and evict
     // one another. Index is a pair index (first heat + 256 x second heat) or a
-    // vector of 16-bit pair indices, so the scalar and the vector path share
-    // this one definition.
+    // vector of 16-bit pair indices, so the scalar and the vector paths share
+    // this one definition (the AVX2 step writes it in its own operations,
+    // from these constants).
     static constexpr int kLineShift = sizeof(Word) == 4 ? 4 : 3;  // log2 of pairs per line
     static constexpr uint16_t kLineBits = (255u >> kLineShift) << kLineShift;
     template <class Index>

@@ -8,15 +8,22 @@
 namespace fire::detail {
 namespace {
 
-using EightPairIndices = uint16_t __attribute__((vector_size(16)));  // eight 16-bit lanes
-
-// The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
-// a pair's index. One by one beats gathering them on the processors measured.
+// PixelPairs::Slot on sixteen 16-bit lanes of pair indices at once, in the
+// processor's own operations: the shared definition would take and return a
+// 32-byte vector in a function compiled without AVX. The same formula, from
+// the same constants.
 template <class Format>
-FIRE_AVX2 inline void SixteenPixels(__m128i heats, const typename PixelPairs<Format>::Word* pairs,
-                                    uint8_t* out) {
+FIRE_AVX2 inline __m256i Slots(__m256i indices) {
+    using Pairs = PixelPairs<Format>;
+    const __m256i line = _mm256_srli_epi16(indices, 8 - Pairs::kLineShift);
+    return _mm256_xor_si256(indices, _mm256_and_si256(line, _mm256_set1_epi16(static_cast<short>(Pairs::kLineBits))));
+}
+
+// The pixels of eight pairs, from their slots in the pair table (eight 16-bit
+// lanes). One by one beats gathering them on the processors measured.
+template <class Format>
+FIRE_AVX2 inline void SixteenPixels(__m128i slots, const typename PixelPairs<Format>::Word* pairs, uint8_t* out) {
     constexpr int kStep = Format::kStepBytes;
-    const __m128i slots = reinterpret_cast<__m128i>(PixelPairs<Format>::Slot(reinterpret_cast<EightPairIndices>(heats)));
     // The lane to extract must be a constant, so the eight lookups are written
     // out by a fold over the lane numbers rather than in a loop.
     auto put = [&]<int k>(std::integral_constant<int, k>) FIRE_AVX2 {
@@ -42,8 +49,11 @@ FIRE_AVX2 void Step(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
         const __m256i heat = _mm256_subs_epu8(mean, Load32(cool + t + kRowLength));
         Store32(dst + t, heat);
         const __m256i shown = _mm256_min_epu8(_mm256_max_epu8(heat, lowest), highest);
-        SixteenPixels<Format>(_mm256_castsi256_si128(shown), words, frame + t * kStep);
-        SixteenPixels<Format>(_mm256_extracti128_si256(shown, 1), words, frame + (t + 16) * kStep);
+        // Each 16-bit lane of the heats is a pair's index; its slot, for all
+        // sixteen pairs at once.
+        const __m256i slots = Slots<Format>(shown);
+        SixteenPixels<Format>(_mm256_castsi256_si128(slots), words, frame + t * kStep);
+        SixteenPixels<Format>(_mm256_extracti128_si256(slots, 1), words, frame + (t + 16) * kStep);
     };
     for (int t = 0; t + 32 <= kStepCells; t += 32) thirtyTwo(t);
     // The last 32 again, ending on the last cell: each result depends on the
