@@ -42,9 +42,11 @@ session_bus() {
 
 # The program with this session bus: the window in time, a run, the close box.
 runs_with_bus() {
-  local started=$SECONDS
+  local started
+  started=$(date +%s%N)
   DBUS_SESSION_BUS_ADDRESS=$1 start_fire --stderr "$work/$fail_context.err" "$build/fire"
-  (( SECONDS - started <= kWindowSeconds )) || fail "the window took $((SECONDS - started)) s"
+  window_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  (( window_ms <= kWindowSeconds * 1000 )) || fail "the window took $window_ms ms"
   press_button
   poll 10 fire_runs || fail "the fire does not run"
   press_button
@@ -70,7 +72,7 @@ helpers+=("$!")
 poll 10 test -S "$work/silent" || fail "the listener did not start"
 runs_with_bus "unix:path=$work/silent"
 ends_by_its_close_box
-echo "ok: $fail_context"
+echo "ok: $fail_context (the window in $window_ms ms)"
 
 fail_context="stopped daemon"
 session_bus stopped
@@ -80,7 +82,7 @@ kill -CONT "$bus_pid"
 DBUS_SESSION_BUS_ADDRESS=$bus timeout 120 /usr/bin/python3 "$here/screen_reader_client.py" >"$work/client.out" 2>&1 ||
   fail "once the bus answered, the screen reader's client: $(cat "$work/client.out")"
 ends_by_its_close_box
-echo "ok: $fail_context, then a screen reader's client ran it"
+echo "ok: $fail_context (the window in $window_ms ms), then a screen reader's client ran it"
 
 fail_context="accessibility service that never replies"
 session_bus mute
@@ -89,7 +91,7 @@ helpers+=("$!")
 poll 10 grep -q ready "$work/mute.out" || fail "the hung service did not start"
 runs_with_bus "$bus"
 ends_by_its_close_box
-echo "ok: $fail_context"
+echo "ok: $fail_context (the window in $window_ms ms)"
 
 fail_context="hung registry"
 session_bus hung
@@ -120,11 +122,12 @@ helpers+=("$!")
 poll 10 grep -q listening "$work/keys.out" || fail "the key listener did not start: $(cat "$work/keys.out")"
 sleep 1
 kill -STOP "$registry"
-started=$SECONDS
+started=$(date +%s%N)
 xdotool key --window "$win" --delay 20 space space space space space space space space space space
 "$build/tests/x11/close_window" "$win"
 finish 5
-(( SECONDS - started <= 3 )) || fail "ten keys and the close box took $((SECONDS - started)) s"
+took_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+(( took_ms <= 3000 )) || fail "ten keys and the close box took $took_ms ms"
 kill -CONT "$registry"
 [[ ! -s "$work/hung.err" ]] || fail "the program wrote: $(head -n 5 "$work/hung.err")"
-echo "ok: $fail_context (ten keys and the close box in $((SECONDS - started)) s)"
+echo "ok: $fail_context (ten keys and the close box in $took_ms ms)"
