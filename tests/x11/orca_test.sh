@@ -60,6 +60,10 @@ order=$2
 # Whatever this session started goes with it, on a failure too: Orca refuses
 # to start beside another of the same user's.
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+# The window and the button as Orca says them: "Fire frame." and "Start push
+# button." in Orca 43 (Debian 12), "Fire frame" and "Start button." in later ones.
+window="Fire frame\.\?"
+button="Start \(push \)\?button\.\?"
 # heard LINE TIMES: Orca has said LINE (a whole line, a grep pattern) TIMES times.
 heard() {
   local count
@@ -97,8 +101,8 @@ sys.exit(0 if any(a is not None and a.name == "fire" for a in pyatspi.Registry.g
   poll 30 on_bus || fail "the program did not come onto the accessibility bus"
   start_orca
 fi
-hear "Fire frame."
-hear "Start push button."
+hear "$window"
+hear "$button"
 xdotool key --window "$win" space
 hear "space *"  # Orca's echo of the key: keys reach it through the program
 hear "Stop"
@@ -118,8 +122,8 @@ xdotool windowactivate --sync "$(window_named other)"
 poll 10 bash -c '[[ $(xdotool getwindowfocus) == "$1" ]]' focus "$(window_named other)" ||
   fail "the other window did not take the keyboard"
 xdotool windowactivate --sync "$win"
-hear "Fire frame." 2
-hear "Start push button." 2
+hear "$window" 2
+hear "$button" 2
 [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 5 "$work/fire.err")"
 EOF
 export here work build modules kSpeechSeconds
