@@ -61,9 +61,11 @@ order=$2
 # to start beside another of the same user's.
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 # The window and the button as Orca says them: "Fire frame." and "Start push
-# button." in Orca 43 (Debian 12), "Fire frame" and "Start button." in later ones.
+# button." in Orca 43 (Debian 12), "Fire frame" and "Start button." in later
+# ones, which say a new name as "Stop button." where 43 says "Stop".
 window="Fire frame\.\?"
 button="Start \(push \)\?button\.\?"
+renamed() { echo "$1\( button\.\)\?"; }
 # heard LINE TIMES: Orca has said LINE (a whole line, a grep pattern) TIMES times.
 heard() {
   local count
@@ -105,10 +107,10 @@ hear "$window"
 hear "$button"
 xdotool key --window "$win" space
 hear "space *"  # Orca's echo of the key: keys reach it through the program
-hear "Stop"
+hear "$(renamed Stop)"
 sleep 1
 xdotool key --window "$win" space
-hear "Start"
+hear "$(renamed Start)"
 # The rate comes last, so that nothing said after it cuts it off.
 poll "$kSpeechSeconds" bash -c 'tail -n 1 "$1" | grep -q -x -E "[0-9]+\.[0-9]{2} FPS"' rate "$work/speech.txt" ||
   fail "the rate was not the last thing said: $(tail -n 3 "$work/speech.txt" | tr '\n' '|')"
