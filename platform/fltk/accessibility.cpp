@@ -451,9 +451,17 @@ void Describe(Node* window) {
     atk_object_set_description(button->object, atk_object_get_name(label->object));
 }
 
+// Screen readers that take announcements (ATK 2.50 and later carry them as
+// notifications) say the label's new text as one, politely: after what they
+// are saying. Those before hear the description change.
+constexpr gint kPolite = 1;  // ATK_LIVE_POLITE
+
 void RedoDescription(void* data) {
     auto* label = static_cast<Node*>(data);
-    atk_object_set_description(label->describes->object, atk_object_get_name(label->object));
+    const gchar* text = atk_object_get_name(label->object);
+    atk_object_set_description(label->describes->object, text);
+    static const guint notification = g_signal_lookup("notification", ATK_TYPE_OBJECT);
+    if (notification != 0 && text && *text) g_signal_emit(label->object, notification, 0, text, kPolite);
 }
 
 // GLib's messages as the program ends: none (see Stop).

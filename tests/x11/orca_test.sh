@@ -67,11 +67,12 @@ window="Fire frame\.\?"
 button="Start \(push \)\?button\.\?"
 renamed() { echo "$1\( button\.\)\?"; }
 # heard LINE TIMES: Orca has said LINE (a whole line, a grep pattern) TIMES times.
-heard() {
+said() {
   local count
   count=$(grep -c -x -- "$1" "$work/speech.txt" 2>/dev/null) || true
-  (( ${count:-0} >= $2 ))
+  echo "${count:-0}"
 }
+heard() { (( $(said "$1") >= $2 )); }
 hear() {
   poll "$kSpeechSeconds" heard "$1" "${2:-1}" ||
     fail "Orca did not say \"$1\" (${2:-1} times); it said: $(tr '\n' '|' <"$work/speech.txt" 2>/dev/null)"
@@ -109,8 +110,9 @@ xdotool key --window "$win" space
 hear "space *"  # Orca's echo of the key: keys reach it through the program
 hear "$(renamed Stop)"
 sleep 1
+starts=$(said "$(renamed Start)")  # later Orcas' "Start button." of the focus matches too
 xdotool key --window "$win" space
-hear "$(renamed Start)"
+hear "$(renamed Start)" $((starts + 1))
 # The rate comes last, so that nothing said after it cuts it off.
 poll "$kSpeechSeconds" bash -c 'tail -n 1 "$1" | grep -q -x -E "[0-9]+\.[0-9]{2} FPS"' rate "$work/speech.txt" ||
   fail "the rate was not the last thing said: $(tail -n 3 "$work/speech.txt" | tr '\n' '|')"
