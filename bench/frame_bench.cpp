@@ -24,10 +24,11 @@ void BM_Frame(benchmark::State& state, Fire* fire) {
 // frameNN/<path> and frameNN/reference; the fires live as long as the run.
 template <class Format>
 void Register(const std::string& depth, std::vector<std::shared_ptr<void>>& fires) {
-    for (const bench::NamedPath& p : bench::RunnablePaths()) {
-        auto fire = std::make_shared<bench::ProductFire<Format>>(p.path);
+    for (fire::Path p : bench::RunnablePaths()) {
+        auto fire = std::make_shared<bench::ProductFire<Format>>(p);
         fires.push_back(fire);
-        benchmark::RegisterBenchmark((depth + "/" + p.name).c_str(), BM_Frame<bench::ProductFire<Format>>, fire.get());
+        benchmark::RegisterBenchmark((depth + "/" + fire::PathName(p)).c_str(), BM_Frame<bench::ProductFire<Format>>,
+                                     fire.get());
     }
     auto reference = std::make_shared<bench::ReferenceFire<Format>>();
     fires.push_back(reference);
@@ -60,10 +61,10 @@ public:
         for (const char* depth : {"frame16", "frame24", "frame32"}) {
             const auto reference = nanoseconds_.find(std::string(depth) + "/reference");
             if (reference == nanoseconds_.end()) continue;
-            for (const bench::NamedPath& p : bench::RunnablePaths()) {
-                const auto product = nanoseconds_.find(std::string(depth) + "/" + p.name);
+            for (fire::Path p : bench::RunnablePaths()) {
+                const auto product = nanoseconds_.find(std::string(depth) + "/" + fire::PathName(p));
                 if (product == nanoseconds_.end()) continue;
-                std::printf("%s %s: %.0f ns, %.1fx the reference (%.0f ns)\n", depth, p.name, product->second,
+                std::printf("%s %s: %.0f ns, %.1fx the reference (%.0f ns)\n", depth, fire::PathName(p), product->second,
                             reference->second / product->second, reference->second);
             }
         }

@@ -22,16 +22,11 @@ struct ProductFire {
     void Frame() { fire::SimulateFrame(field, random, path); }
 };
 
-// The paths this processor runs, by the names the benchmarks print.
-struct NamedPath {
-    fire::Path path;
-    const char* name;
-};
-inline std::vector<NamedPath> RunnablePaths() {
-    std::vector<NamedPath> paths;
-    for (NamedPath p : {NamedPath{fire::Path::Portable, "portable"}, NamedPath{fire::Path::Avx2, "avx2"},
-                        NamedPath{fire::Path::Avx512, "avx512"}, NamedPath{fire::Path::Simd128, "simd128"}})
-        if (fire::PathAvailable(p.path)) paths.push_back(p);
+// The paths this processor runs.
+inline std::vector<fire::Path> RunnablePaths() {
+    std::vector<fire::Path> paths;
+    for (fire::Path p : fire::kPaths)
+        if (fire::PathAvailable(p)) paths.push_back(p);
     return paths;
 }
 

@@ -33,6 +33,20 @@ SetUpResult SetUpField(FireField<Format>& field, const BITMAP& surface) {
     return SetUpResult::Ready;
 }
 
+const char* PathName(Path path) {
+    switch (path) {
+        case Path::Portable:
+            return "portable";
+        case Path::Avx2:
+            return "avx2";
+        case Path::Avx512:
+            return "avx512";
+        case Path::Simd128:
+            return "simd128";
+    }
+    return "unknown";
+}
+
 bool PathAvailable(Path path) {
     switch (path) {
         case Path::Portable:

@@ -100,6 +100,11 @@ enum class Path {
     Simd128,   // WebAssembly's 128-bit SIMD, chosen when the build enables it
 };
 
+// Every path, in the order of their names below.
+inline constexpr Path kPaths[] = {Path::Portable, Path::Avx2, Path::Avx512, Path::Simd128};
+// "portable", "avx2", "avx512", "simd128": as benchmarks print them and tests name them.
+const char* PathName(Path path);
+
 bool PathAvailable(Path path);
 Path BestPath();  // the fastest path this processor runs, chosen once
 // The path that runs when `asked` is asked for: itself where this build and

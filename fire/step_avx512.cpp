@@ -113,19 +113,16 @@ void StepAvx512(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const typ
 namespace fire::detail {
 
 // Never chosen in this build (RunnablePath says so), but present, so that the
-// frame step's one dispatch needs no conditional code: the same bytes, cell by
-// cell.
+// frame step's one dispatch needs no conditional code: the same bytes, the
+// pixels looked up cell by cell.
 template <class Format>
 void StepAvx512(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const typename Format::Tables& palette,
                 uint8_t* frame) {
+    HeatPortable(src, dst, cool);
     const auto tables = ByteTables(palette);
-    for (int t = 0; t < kStepCells; ++t) {
-        const uint32_t sum = src[t] + src[t + kBelowLeft] + src[t + kBelowRight] + src[t + kTwoBelow];
-        const int heat = static_cast<int>(QuarterRoundedEven(sum)) - cool[t + kRowLength];
-        dst[t] = static_cast<uint8_t>(heat < 0 ? 0 : heat);
+    for (int t = 0; t < kStepCells; ++t)
         for (int b = 0; b < Format::kStepBytes; ++b)
             frame[t * Format::kStepBytes + b] = b < static_cast<int>(tables.size()) ? tables[b][dst[t]] : 0;
-    }
 }
 
 }  // namespace fire::detail

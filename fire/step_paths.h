@@ -15,6 +15,9 @@ inline constexpr int kBelowLeft = kRowLength - 1;
 inline constexpr int kBelowRight = kRowLength + 1;
 inline constexpr int kTwoBelow = 2 * kRowLength;
 
+// The heat pass alone, in plain C++: target cells 1..9799 into dst.
+void HeatPortable(const uint8_t* src, uint8_t* dst, const uint8_t* cool);
+
 // Plain C++: the heat pass, then the pixels two at a time.
 template <class Format>
 void StepPortable(const uint8_t* src, uint8_t* dst, const uint8_t* cool,

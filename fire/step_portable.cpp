@@ -4,16 +4,16 @@
 #include "fire/step_paths.h"
 
 namespace fire::detail {
-namespace {
 
-void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst,
-                  const uint8_t* __restrict cool) {
+void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* __restrict cool) {
     for (int t = 0; t < kStepCells; ++t) {
         const uint32_t sum = src[t] + src[t + kBelowLeft] + src[t + kBelowRight] + src[t + kTwoBelow];
         const int heat = static_cast<int>(QuarterRoundedEven(sum)) - cool[t + kRowLength];
         dst[t] = static_cast<uint8_t>(heat < 0 ? 0 : heat);
     }
 }
+
+namespace {
 
 // Two pixels per load and store. A pair's word is wider than its pixels only
 // at 24 bits (six bytes in eight); the two zero bytes land on the next pair,

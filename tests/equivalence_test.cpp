@@ -75,7 +75,7 @@ void RunAgainstReference(fire::Path path) {
 
 TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
     for (Path path : test::AvailablePaths()) {
-        SCOPED_TRACE(test::PathName(path));
+        SCOPED_TRACE(fire::PathName(path));
         {
             SCOPED_TRACE("float draws");
             RunAgainstReference<TypeParam, test::SeededRandom>(path);
@@ -91,7 +91,7 @@ TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
 // 1020, cooling above the average) that a burning fire rarely does.
 TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
     for (Path path : test::AvailablePaths()) {
-        SCOPED_TRACE(test::PathName(path));
+        SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         reference::Field ref;
         ref.BitsOfWindow = TypeParam::kBitsPerPixel;

@@ -62,7 +62,7 @@ TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
     };
     for (Path path : test::AvailablePaths()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << test::PathName(path) << " target " << c.target
+            SCOPED_TRACE(::testing::Message() << fire::PathName(path) << " target " << c.target
                                               << " expected " << c.expected);
             FireField<TypeParam> f = test::ReadyField<TypeParam>();
             for (int k = 0; k < 4; ++k) test::Heat(f, 0, c.sources[k]) += static_cast<uint8_t>(c.values[k]);
@@ -81,7 +81,7 @@ TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
 TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
     for (Path path : test::AvailablePaths()) {
         for (int heat : {200, 10, 255}) {
-            SCOPED_TRACE(::testing::Message() << test::PathName(path) << " heat " << heat);
+            SCOPED_TRACE(::testing::Message() << fire::PathName(path) << " heat " << heat);
             FireField<TypeParam> f = test::ReadyField<TypeParam>();
             for (auto& buffer : f.HeatMap) buffer.fill(static_cast<uint8_t>(heat));
             FrameStep(f, path);
@@ -103,7 +103,7 @@ TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
 
 TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
     for (Path path : test::AvailablePaths()) {
-        SCOPED_TRACE(test::PathName(path));
+        SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         f.HeatMap[1].fill(0xAA);
         FrameStep(f, path);
@@ -123,7 +123,7 @@ TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
 // none of the 201 after them.
 TYPED_TEST(FrameStepTest, WritesExactlyThePixelsOfCells1To9799) {
     for (Path path : test::AvailablePaths()) {
-        SCOPED_TRACE(test::PathName(path));
+        SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         f.HeatMap[0].fill(200);
         FrameStep(f, path);
@@ -137,7 +137,7 @@ TYPED_TEST(FrameStepTest, WritesExactlyThePixelsOfCells1To9799) {
 // What stays untouched however long the fire burns.
 TYPED_TEST(FrameStepTest, UnreachedCellsAndPixelsStayZeroWhileTheFireBurns) {
     for (Path path : test::AvailablePaths()) {
-        SCOPED_TRACE(test::PathName(path));
+        SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         test::SeededRandom random(11);
         AddHotspots(f, 50, random);

@@ -35,7 +35,7 @@ std::map<int, int> FootprintOfEight(int spot) {
 
 class HeatSources : public ::testing::TestWithParam<Path> {};
 INSTANTIATE_TEST_SUITE_P(Paths, HeatSources, ::testing::ValuesIn(test::AvailablePaths()),
-                         [](const ::testing::TestParamInfo<Path>& param) { return std::string(test::PathName(param.param)); });
+                         [](const ::testing::TestParamInfo<Path>& param) { return std::string(fire::PathName(param.param)); });
 
 TEST_P(HeatSources, DrawExtremes) {
     struct Case { float r; int hotPosition, hotValue, coldIndex, coldValue; };

@@ -94,19 +94,9 @@ fire::FireField<Format> ReadyField() {
 
 inline std::vector<fire::Path> AvailablePaths() {
     std::vector<fire::Path> paths;
-    for (fire::Path p : {fire::Path::Portable, fire::Path::Avx2, fire::Path::Avx512, fire::Path::Simd128})
+    for (fire::Path p : fire::kPaths)
         if (fire::PathAvailable(p)) paths.push_back(p);
     return paths;
-}
-
-inline const char* PathName(fire::Path p) {
-    switch (p) {
-        case fire::Path::Avx2: return "Avx2";
-        case fire::Path::Avx512: return "Avx512";
-        case fire::Path::Simd128: return "Simd128";
-        case fire::Path::Portable: break;
-    }
-    return "Portable";
 }
 
 }  // namespace test

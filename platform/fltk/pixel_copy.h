@@ -114,23 +114,14 @@ void CopyRows(const uint8_t* in, size_t inStride, size_t width, size_t rows, siz
 // its pixels little-endian, as the picture's images are made.
 inline void CopyPixels(const uint8_t* in, size_t inStride, size_t width, size_t rows, size_t factor,
                        const PixelConversion& convert, uint8_t* out, size_t outStride) {
-    const bool c = convert.Converts();
-    switch (convert.BytesPerPixel()) {
-        case 2:
-            (c ? detail::CopyRows<2, true> : detail::CopyRows<2, false>)(in, inStride, width, rows, factor, convert,
-                                                                         out, outStride);
-            break;
-        case 3:
-            (c ? detail::CopyRows<3, true> : detail::CopyRows<3, false>)(in, inStride, width, rows, factor, convert,
-                                                                         out, outStride);
-            break;
-        case 4:
-            (c ? detail::CopyRows<4, true> : detail::CopyRows<4, false>)(in, inStride, width, rows, factor, convert,
-                                                                         out, outStride);
-            break;
-        default:  // no fire pixel has another size: nothing to copy
-            break;
-    }
+    using Copy = decltype(&detail::CopyRows<2, false>);
+    // By bytes per pixel (2, 3, 4), then copied as they are or converted.
+    static constexpr Copy kCopies[3][2] = {{detail::CopyRows<2, false>, detail::CopyRows<2, true>},
+                                           {detail::CopyRows<3, false>, detail::CopyRows<3, true>},
+                                           {detail::CopyRows<4, false>, detail::CopyRows<4, true>}};
+    const size_t step = convert.BytesPerPixel();
+    if (step < 2 || step > 4) return;  // no fire pixel has another size: nothing to copy
+    kCopies[step - 2][convert.Converts() ? 1 : 0](in, inStride, width, rows, factor, convert, out, outStride);
 }
 
 }  // namespace platform::fltk

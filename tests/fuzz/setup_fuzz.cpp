@@ -47,7 +47,7 @@ void Exercise(const fire::BITMAP& surface, const uint8_t* rest, size_t size) {
     }
     const size_t used = size > 10 ? 10 : size;
     InputDraws draws{rest + used, size - used};
-    for (fire::Path path : {fire::Path::Portable, fire::Path::Avx2, fire::Path::Avx512, fire::Path::Simd128}) {
+    for (fire::Path path : fire::kPaths) {
         if (!fire::PathAvailable(path)) continue;
         fire::AddHotspots(field, hot, draws);
         fire::AddColdSpots(field, cold, draws, path);

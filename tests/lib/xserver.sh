@@ -78,6 +78,13 @@ xserver_done() { stop_x; rm -rf "$xvfb_dir"; }
 # The id of the window with exactly this name, or nothing.
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true; }
 has_window() { [[ -n "$(window_named "$1")" ]]; }
+# on_accessibility_bus: a screen reader's client (pyatspi, on the session's
+# bus) finds the program among the applications.
+on_accessibility_bus() {
+  /usr/bin/python3 -c '
+import pyatspi, sys
+sys.exit(0 if any(a is not None and a.name == "fire" for a in pyatspi.Registry.getDesktop(0)) else 1)' 2>/dev/null
+}
 # window_corner WINDOW: "X Y", where the window's top left corner is on the screen.
 window_corner() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }'

@@ -95,14 +95,9 @@ echo "ok: $fail_context (the window in $window_ms ms)"
 
 fail_context="hung registry"
 session_bus hung
-DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/hung.err" "$build/fire"
-on_bus() {
-  DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 -c '
-import pyatspi, sys
-desktop = pyatspi.Registry.getDesktop(0)
-sys.exit(0 if any(a is not None and a.name == "fire" for a in desktop) else 1)' 2>/dev/null
-}
-poll 30 on_bus || fail "the program did not come onto the accessibility bus"
+export DBUS_SESSION_BUS_ADDRESS=$bus  # the program's, the client's and the key listener's (the last case)
+start_fire --stderr "$work/hung.err" "$build/fire"
+poll 30 on_accessibility_bus || fail "the program did not come onto the accessibility bus"
 # This session's registry: the one that sees this display.
 registry=""
 for pid in $(pgrep -x at-spi2-registr); do
@@ -111,7 +106,7 @@ done
 [[ -n "$registry" ]] || fail "no registry for this display"
 # A screen reader listening to every key, as Orca does: the program asks the
 # registry about each one.
-DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 -c '
+/usr/bin/python3 -c '
 import pyatspi
 def key(event):
     return False

@@ -96,12 +96,7 @@ else
   # The program settled on the accessibility bus, as it is when a user
   # starts Orca beside it.
   start_fire --stderr "$work/fire.err" "$build/fire"
-  on_bus() {
-    /usr/bin/python3 -c '
-import pyatspi, sys
-sys.exit(0 if any(a is not None and a.name == "fire" for a in pyatspi.Registry.getDesktop(0)) else 1)' 2>/dev/null
-  }
-  poll 30 on_bus || fail "the program did not come onto the accessibility bus"
+  poll 30 on_accessibility_bus || fail "the program did not come onto the accessibility bus"
   start_orca
 fi
 hear "$window"
