@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace fire {
 namespace {
@@ -24,6 +25,24 @@ void PixelWords(const palette::Tables16& t, Words& words) {
     for (int h = 0; h < 256; ++h) words[h] = t.LowTable[h] | (uint32_t{t.HighTable[h]} << 8);
 }
 
+// Whether two palettes hold the same bytes, compared a word at a time with no
+// early exit, so that it compiles to a few wide compares everywhere (the
+// WebAssembly C library's memcmp goes byte by byte).
+template <class Tables>
+bool SameBytes(const Tables& a, const Tables& b) {
+    static_assert(sizeof(Tables) % sizeof(uint64_t) == 0 && std::is_trivially_copyable_v<Tables>);
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof(Tables); i += sizeof(uint64_t)) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        differ |= u ^ v;
+    }
+    return differ == 0;
+}
+
 }  // namespace
 
 template <class Format>
@@ -31,7 +50,7 @@ void PixelPairs<Format>::Refresh(const typename Format::Tables& palette) {
     if (!Allocated()) return;
     // 768 bytes compared a frame, against 64K words rebuilt: the table follows
     // any change of the palette without anyone having to announce it.
-    if (built_ && std::memcmp(&builtFrom_, &palette, sizeof palette) == 0) return;
+    if (built_ && SameBytes(builtFrom_, palette)) return;
     Words pixel;
     PixelWords(palette, pixel);
     constexpr int kSecondShift = 8 * Format::kStepBytes;

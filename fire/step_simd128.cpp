@@ -11,15 +11,27 @@ namespace {
 using EightPairIndices = uint16_t __attribute__((vector_size(16)));  // eight 16-bit lanes
 
 // The pixels of sixteen heats, as eight pairs: each 16-bit lane of the heats is
-// a pair's index.
+// a pair's index. The pairs' addresses are made in the vector unit, four
+// lanes an operation, so that each lookup is left an extract, a load and a
+// store (addresses are 32 bits wide in this build).
 template <class Format>
 inline void SixteenPixels(v128_t heats, const typename PixelPairs<Format>::Word* pairs, uint8_t* out) {
+    static_assert(sizeof(void*) == sizeof(uint32_t));
+    using Word = typename PixelPairs<Format>::Word;
     constexpr int kStep = Format::kStepBytes;
+    constexpr int kWordShift = sizeof(Word) == 4 ? 2 : 3;
     const v128_t slots = reinterpret_cast<v128_t>(PixelPairs<Format>::Slot(reinterpret_cast<EightPairIndices>(heats)));
+    const v128_t base = wasm_i32x4_splat(static_cast<int32_t>(reinterpret_cast<uintptr_t>(pairs)));
+    const v128_t addresses[2] = {
+        wasm_i32x4_add(base, wasm_i32x4_shl(wasm_u32x4_extend_low_u16x8(slots), kWordShift)),
+        wasm_i32x4_add(base, wasm_i32x4_shl(wasm_u32x4_extend_high_u16x8(slots), kWordShift)),
+    };
     // The lane to extract must be a constant, so the eight lookups are written
     // out by a fold over the lane numbers rather than in a loop.
     auto put = [&]<int k>(std::integral_constant<int, k>) {
-        const auto word = pairs[wasm_u16x8_extract_lane(slots, k)];
+        const auto address = static_cast<uint32_t>(wasm_i32x4_extract_lane(addresses[k / 4], k % 4));
+        Word word;
+        std::memcpy(&word, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), sizeof word);
         std::memcpy(out + 2 * k * kStep, &word, sizeof word);
     };
     [&]<int... k>(std::integer_sequence<int, k...>) {

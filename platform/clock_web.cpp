@@ -5,9 +5,18 @@
 #include "platform/clock.h"
 
 // clang-format off
+// This runs twice a frame: each wall-clock second is converted to local time
+// once (a Date and its time-zone lookup), and the milliseconds added on top.
 EM_JS(double, fire_web_seconds_since_midnight, (), {
-  const now = new Date();
-  return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+  const now = Date.now();
+  const second = Math.floor(now / 1000);
+  const clock = Module['fireClock'] || (Module['fireClock'] = {second: NaN, sinceMidnight: 0});
+  if (second !== clock.second) {
+    const local = new Date(second * 1000);
+    clock.second = second;
+    clock.sinceMidnight = local.getHours() * 3600 + local.getMinutes() * 60 + local.getSeconds();
+  }
+  return clock.sinceMidnight + (now - second * 1000) / 1000;
 });
 // clang-format on
 

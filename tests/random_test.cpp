@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <set>
 #include <vector>
 
@@ -80,6 +82,25 @@ TEST(Clock, SecondsSinceMidnightFollowTheLocalTime) {
         EXPECT_GE(t, before - 1.0);
         EXPECT_LE(t, after + 1.0);
     }
+}
+
+// The clock converts each wall-clock second to local time once and adds the
+// fraction on top: across a second's change it must neither stand still nor
+// jump, and it keeps pace with a steady clock.
+TEST(Clock, SecondsSinceMidnightKeepPaceAcrossSeconds) {
+    using Steady = std::chrono::steady_clock;
+    const auto start = Steady::now();
+    const double first = platform::SecondsSinceMidnight();
+    double previous = first;
+    while (Steady::now() - start < std::chrono::milliseconds(1300)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        const double t = platform::SecondsSinceMidnight();
+        if (t < first - 43200.0) return;  // midnight passed: the count started again
+        EXPECT_GE(t, previous - 0.02);  // the coarse clock and float rounding allow a little
+        previous = t;
+    }
+    const double elapsed = std::chrono::duration<double>(Steady::now() - start).count();
+    EXPECT_NEAR(previous - first, elapsed, 0.1);
 }
 
 }  // namespace
