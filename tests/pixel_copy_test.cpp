@@ -55,39 +55,43 @@ TEST(PixelConversion, MapsEachFireChannelOntoTheDisplaysNearestValue) {
 // Every screen pixel is the image pixel it covers, converted; the rows'
 // padding, in and out, is never read as a pixel nor written. Each pixel size,
 // converted or copied as it is, at the factors that have a loop of their own
-// (1, 2, 3) and one that takes the general loop (4).
+// (1, 2, 3) and one that takes the general loop (4), on rows narrower than a
+// vector of pixels, exactly one of 2-byte pixels, and whole vectors with a
+// tail.
 TEST(CopyPixels, RepeatsEachPixelIntoAFactorSidedSquare) {
     struct Layout {
         int bits;
         ChannelMasks masks;
     };
     const Layout layouts[] = {{16, k555}, {16, k565}, {24, kSwapped}, {24, k888}, {32, k101010}, {32, k888}};
-    constexpr size_t kWidth = 3, kRows = 2;
+    constexpr size_t kRows = 2;
     for (const Layout& layout : layouts) {
-        const PixelConversion convert(layout.bits, layout.masks);
-        const size_t step = convert.BytesPerPixel();
-        const size_t inStride = kWidth * step + 2;  // and 2 bytes of padding
-        std::vector<uint8_t> in(inStride * kRows, 0xee);
-        for (size_t i = 0; i < in.size(); ++i)
-            if (i % inStride < kWidth * step) in[i] = static_cast<uint8_t>(0x90 + 7 * i);  // a pattern, pixel by pixel
-        for (const size_t factor : {1u, 2u, 3u, 4u}) {
-            SCOPED_TRACE(::testing::Message() << layout.bits << " bits, " << (convert.Converts() ? "converted" : "as is")
-                                              << ", factor " << factor);
-            const size_t outStride = kWidth * factor * step + 4;  // padded, as an XImage's rows
-            std::vector<uint8_t> out(outStride * kRows * factor + 1, 0xaa);
-            CopyPixels(in.data(), inStride, kWidth, kRows, factor, convert, out.data(), outStride);
-            for (size_t y = 0; y < kRows * factor; ++y) {
-                for (size_t x = 0; x < kWidth * factor; ++x) {
-                    const uint8_t* at = out.data() + y * outStride + x * step;
-                    uint32_t got = 0;
-                    for (size_t b = 0; b < step; ++b) got |= uint32_t{at[b]} << (8 * b);
-                    const uint32_t want = convert(in.data() + (y / factor) * inStride + (x / factor) * step);
-                    EXPECT_EQ(got, want) << x << "," << y;
+        for (const size_t width : {3u, 8u, 13u}) {
+            const PixelConversion convert(layout.bits, layout.masks);
+            const size_t step = convert.BytesPerPixel();
+            const size_t inStride = width * step + 2;  // and 2 bytes of padding
+            std::vector<uint8_t> in(inStride * kRows, 0xee);
+            for (size_t i = 0; i < in.size(); ++i)
+                if (i % inStride < width * step) in[i] = static_cast<uint8_t>(0x90 + 7 * i);  // a pattern, pixel by pixel
+            for (const size_t factor : {1u, 2u, 3u, 4u}) {
+                SCOPED_TRACE(::testing::Message() << layout.bits << " bits, " << (convert.Converts() ? "converted" : "as is")
+                                                  << ", factor " << factor << ", width " << width);
+                const size_t outStride = width * factor * step + 4;  // padded, as an XImage's rows
+                std::vector<uint8_t> out(outStride * kRows * factor + 1, 0xaa);
+                CopyPixels(in.data(), inStride, width, kRows, factor, convert, out.data(), outStride);
+                for (size_t y = 0; y < kRows * factor; ++y) {
+                    for (size_t x = 0; x < width * factor; ++x) {
+                        const uint8_t* at = out.data() + y * outStride + x * step;
+                        uint32_t got = 0;
+                        for (size_t b = 0; b < step; ++b) got |= uint32_t{at[b]} << (8 * b);
+                        const uint32_t want = convert(in.data() + (y / factor) * inStride + (x / factor) * step);
+                        EXPECT_EQ(got, want) << x << "," << y;
+                    }
+                    for (size_t b = width * factor * step; b < outStride; ++b)
+                        EXPECT_EQ(out[y * outStride + b], 0xaa) << "padding written in row " << y;
                 }
-                for (size_t b = kWidth * factor * step; b < outStride; ++b)
-                    EXPECT_EQ(out[y * outStride + b], 0xaa) << "padding written in row " << y;
+                EXPECT_EQ(out.back(), 0xaa) << "written past the image";
             }
-            EXPECT_EQ(out.back(), 0xaa) << "written past the image";
         }
     }
 }

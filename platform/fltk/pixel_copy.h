@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace platform::fltk {
 
@@ -80,12 +81,63 @@ private:
 
 namespace detail {
 
+// Sixteen bytes of pixels of one size, for the repeat below.
+template <size_t kStep>
+struct PixelVector;
+template <>
+struct PixelVector<2> {
+    typedef uint16_t Type __attribute__((vector_size(16)));
+};
+template <>
+struct PixelVector<4> {
+    typedef uint32_t Type __attribute__((vector_size(16)));
+};
+
+// The j-th vector of a run of pixels each repeated kFactor times: lane i
+// holds the pixel (j x lanes + i) / kFactor of `pixels`.
+template <size_t kFactor, size_t j, class Vector, size_t... i>
+inline Vector Repeated(Vector pixels, std::index_sequence<i...>) {
+    constexpr size_t kLanes = sizeof...(i);
+    return __builtin_shufflevector(pixels, pixels, ((j * kLanes + i) / kFactor)...);
+}
+
+// The repeat done a vector at a time: each 16 bytes of the row become kFactor
+// vectors, by shuffles that need no more than the processor's baseline
+// (unpacks and 32-bit shuffles). Returns how many pixels it did; the rest
+// of the row is left to the pixel loop.
+template <size_t kStep, size_t kFactor>
+size_t RepeatVectors(const uint8_t* from, size_t width, uint8_t*& to) {
+    using Vector = typename PixelVector<kStep>::Type;
+    constexpr size_t kLanes = sizeof(Vector) / kStep;
+    size_t c = 0;
+    for (; c + kLanes <= width; c += kLanes) {
+        Vector pixels;
+        std::memcpy(&pixels, from + c * kStep, sizeof pixels);
+        [&]<size_t... j>(std::index_sequence<j...>) {
+            ((void)[&] {
+                const Vector out = Repeated<kFactor, j>(pixels, std::make_index_sequence<kLanes>{});
+                std::memcpy(to + j * sizeof out, &out, sizeof out);
+            }(), ...);
+        }(std::make_index_sequence<kFactor>{});
+        to += kFactor * sizeof(Vector);
+    }
+    return c;
+}
+
+// Whether the vector repeat serves: pixels copied as they are, of 2 bytes
+// at 2x, or of 4 bytes at 2x and 3x. Repeating 2-byte pixels three times
+// takes byte shuffles that the baseline lacks, and measured no faster.
+template <size_t kStep, bool kConvert, size_t kFactor>
+inline constexpr bool kRepeatsVectors = !kConvert && ((kStep == 2 && kFactor == 2) || (kStep == 4 && (kFactor == 2 || kFactor == 3)));
+
 // One row, each pixel converted and repeated kFactor times (any factor for 0):
 // the sizes known, every store is a plain one.
 template <size_t kStep, bool kConvert, size_t kFactor>
 void ScaleRow(const uint8_t* from, size_t width, size_t factor, const PixelConversion& convert, uint8_t* to) {
     const size_t repeat = kFactor ? kFactor : factor;
-    for (size_t c = 0; c < width; ++c) {
+    size_t done = 0;
+    if constexpr (kRepeatsVectors<kStep, kConvert, kFactor>) done = RepeatVectors<kStep, kFactor>(from, width, to);
+    for (size_t c = done; c < width; ++c) {
         const uint32_t pixel = convert.Pixel<kStep, kConvert>(from + c * kStep);
         for (size_t i = 0; i < repeat; ++i, to += kStep) std::memcpy(to, &pixel, kStep);
     }
