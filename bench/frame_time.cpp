@@ -1,7 +1,8 @@
 // Nanoseconds per simulation frame of the product at one depth, best of
-// several rounds: `frame_time DEPTH [PATH]`, on the path named (portable, avx2,
-// avx512, simd128) or else the one the program takes. Plain C++ with no benchmark library, so
-// that the same program runs natively and, built to WebAssembly, under node.
+// several rounds: `frame_time DEPTH [PATH]`, on the path named (portable,
+// avx2, avx512, simd128) or else the one the program takes. Plain C++ with no
+// benchmark library, so that the same program runs natively and, built to
+// WebAssembly, under node.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

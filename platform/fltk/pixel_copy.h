@@ -128,7 +128,8 @@ size_t RepeatVectors(const uint8_t* from, size_t width, uint8_t*& to) {
 // at 2x, or of 4 bytes at 2x and 3x. Repeating 2-byte pixels three times
 // takes byte shuffles that the baseline lacks, and measured no faster.
 template <size_t kStep, bool kConvert, size_t kFactor>
-inline constexpr bool kRepeatsVectors = !kConvert && ((kStep == 2 && kFactor == 2) || (kStep == 4 && (kFactor == 2 || kFactor == 3)));
+inline constexpr bool kRepeatsVectors =
+    !kConvert && ((kStep == 2 && kFactor == 2) || (kStep == 4 && (kFactor == 2 || kFactor == 3)));
 
 // One row, each pixel converted and repeated kFactor times (any factor for 0):
 // the sizes known, every store is a plain one.
