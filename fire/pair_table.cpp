@@ -25,12 +25,14 @@ void PixelWords(const palette::Tables16& t, Words& words) {
     for (int h = 0; h < 256; ++h) words[h] = t.LowTable[h] | (uint32_t{t.HighTable[h]} << 8);
 }
 
-// Whether two palettes hold the same bytes, compared a word at a time with no
-// early exit, so that it compiles to a few wide compares everywhere (the
-// WebAssembly C library's memcmp goes byte by byte).
+// Whether two palettes hold the same bytes. The native C libraries' memcmp is
+// vectorised; WebAssembly's goes byte by byte, so there the palettes are
+// compared a word at a time with no early exit, which compiles to a few wide
+// compares.
 template <class Tables>
 bool SameBytes(const Tables& a, const Tables& b) {
     static_assert(sizeof(Tables) % sizeof(uint64_t) == 0 && std::is_trivially_copyable_v<Tables>);
+#if defined(__wasm__)
     const auto* x = reinterpret_cast<const unsigned char*>(&a);
     const auto* y = reinterpret_cast<const unsigned char*>(&b);
     uint64_t differ = 0;
@@ -41,6 +43,9 @@ bool SameBytes(const Tables& a, const Tables& b) {
         differ |= u ^ v;
     }
     return differ == 0;
+#else
+    return std::memcmp(&a, &b, sizeof a) == 0;
+#endif
 }
 
 }  // namespace
