@@ -24,7 +24,7 @@ void BM_Frame(benchmark::State& state, Fire* fire) {
 // frameNN/<path> and frameNN/reference; the fires live as long as the run.
 template <class Format>
 void Register(const std::string& depth, std::vector<std::shared_ptr<void>>& fires) {
-    for (fire::Path p : bench::RunnablePaths()) {
+    for (fire::Path p : fire::AvailablePaths()) {
         auto fire = std::make_shared<bench::ProductFire<Format>>(p);
         fires.push_back(fire);
         benchmark::RegisterBenchmark((depth + "/" + fire::PathName(p)).c_str(), BM_Frame<bench::ProductFire<Format>>,
@@ -61,7 +61,7 @@ public:
         for (const char* depth : {"frame16", "frame24", "frame32"}) {
             const auto reference = nanoseconds_.find(std::string(depth) + "/reference");
             if (reference == nanoseconds_.end()) continue;
-            for (fire::Path p : bench::RunnablePaths()) {
+            for (fire::Path p : fire::AvailablePaths()) {
                 const auto product = nanoseconds_.find(std::string(depth) + "/" + fire::PathName(p));
                 if (product == nanoseconds_.end()) continue;
                 std::printf("%s %s: %.0f ns, %.1fx the reference (%.0f ns)\n", depth, fire::PathName(p), product->second,

@@ -1,8 +1,6 @@
 // One whole simulation frame, as the animation loop runs it, for the product
 // and for the reference: the frame step, 100 hot spots, 100 cold spots.
 #pragma once
-#include <vector>
-
 #include "fire/simulation.h"
 #include "platform/random.h"
 #include "reference/reference.h"
@@ -21,14 +19,6 @@ struct ProductFire {
     }
     void Frame() { fire::SimulateFrame(field, random, path); }
 };
-
-// The paths this processor runs.
-inline std::vector<fire::Path> RunnablePaths() {
-    std::vector<fire::Path> paths;
-    for (fire::Path p : fire::kPaths)
-        if (fire::PathAvailable(p)) paths.push_back(p);
-    return paths;
-}
 
 // The reference drawing on the same process generator and clock.
 struct ProcessDraws : reference::Random {

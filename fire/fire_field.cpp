@@ -61,6 +61,13 @@ bool PathAvailable(Path path) {
     return false;
 }
 
+std::vector<Path> AvailablePaths() {
+    std::vector<Path> paths;
+    for (Path p : kPaths)
+        if (PathAvailable(p)) paths.push_back(p);
+    return paths;
+}
+
 Path BestPath() {
     static const Path best = PathAvailable(Path::Avx512)    ? Path::Avx512
                              : PathAvailable(Path::Avx2)    ? Path::Avx2

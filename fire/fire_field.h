@@ -106,6 +106,9 @@ inline constexpr Path kPaths[] = {Path::Portable, Path::Avx2, Path::Avx512, Path
 const char* PathName(Path path);
 
 bool PathAvailable(Path path);
+// The paths of kPaths that this build and processor run: the ones the tests,
+// the fuzzer and the benchmarks go over.
+std::vector<Path> AvailablePaths();
 Path BestPath();  // the fastest path this processor runs, chosen once
 // The path that runs when `asked` is asked for: itself where this build and
 // processor have it, else the portable one. The passes choose through this alone.

@@ -74,7 +74,7 @@ void RunAgainstReference(fire::Path path) {
 }
 
 TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         SCOPED_TRACE(fire::PathName(path));
         {
             SCOPED_TRACE("float draws");
@@ -90,7 +90,7 @@ TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
 // Saturated heat and cooling reach the extremes of the arithmetic (sums of
 // 1020, cooling above the average) that a burning fire rarely does.
 TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         reference::Field ref;

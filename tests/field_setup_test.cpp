@@ -62,7 +62,7 @@ TYPED_TEST(FieldSetUp, ForeignSurfacesAreRefusedAndLeaveTheFieldInert) {
         const auto heat = f.HeatMap;
         const auto cool = f.CoolMap;
         test::ScriptedRandom none;
-        for (Path p : test::AvailablePaths()) FrameStep(f, p);
+        for (Path p : fire::AvailablePaths()) FrameStep(f, p);
         AddHotspots(f, 100, none);
         AddColdSpots(f, 100, none);
         EXPECT_EQ(f.HeatMap, heat);

@@ -60,7 +60,7 @@ TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
         {300, {300, 399, 401, 500}, {100, 120, 140, 160}, 400, 5, 125},
         {9799, {9799, 9898, 9900, 9999}, {100, 120, 140, 160}, 9899, 5, 125},
     };
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << fire::PathName(path) << " target " << c.target
                                               << " expected " << c.expected);
@@ -79,7 +79,7 @@ TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
 // path clamps together, and 255 sits at its top end: a cache that kept the old
 // bounds would still show them black or white.
 TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         for (int heat : {200, 10, 255}) {
             SCOPED_TRACE(::testing::Message() << fire::PathName(path) << " heat " << heat);
             FireField<TypeParam> f = test::ReadyField<TypeParam>();
@@ -102,7 +102,7 @@ TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
 }
 
 TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         f.HeatMap[1].fill(0xAA);
@@ -122,7 +122,7 @@ TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
 // A uniformly hot source shows which pixels the step writes: all of 0..9798,
 // none of the 201 after them.
 TYPED_TEST(FrameStepTest, WritesExactlyThePixelsOfCells1To9799) {
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         f.HeatMap[0].fill(200);
@@ -136,7 +136,7 @@ TYPED_TEST(FrameStepTest, WritesExactlyThePixelsOfCells1To9799) {
 
 // What stays untouched however long the fire burns.
 TYPED_TEST(FrameStepTest, UnreachedCellsAndPixelsStayZeroWhileTheFireBurns) {
-    for (Path path : test::AvailablePaths()) {
+    for (Path path : fire::AvailablePaths()) {
         SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         test::SeededRandom random(11);

@@ -34,7 +34,7 @@ std::map<int, int> FootprintOfEight(int spot) {
 }
 
 class HeatSources : public ::testing::TestWithParam<Path> {};
-INSTANTIATE_TEST_SUITE_P(Paths, HeatSources, ::testing::ValuesIn(test::AvailablePaths()),
+INSTANTIATE_TEST_SUITE_P(Paths, HeatSources, ::testing::ValuesIn(fire::AvailablePaths()),
                          [](const ::testing::TestParamInfo<Path>& param) { return std::string(fire::PathName(param.param)); });
 
 TEST_P(HeatSources, DrawExtremes) {

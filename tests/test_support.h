@@ -92,11 +92,4 @@ fire::FireField<Format> ReadyField() {
     return f;
 }
 
-inline std::vector<fire::Path> AvailablePaths() {
-    std::vector<fire::Path> paths;
-    for (fire::Path p : fire::kPaths)
-        if (fire::PathAvailable(p)) paths.push_back(p);
-    return paths;
-}
-
 }  // namespace test

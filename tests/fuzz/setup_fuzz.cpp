@@ -47,8 +47,7 @@ void Exercise(const fire::BITMAP& surface, const uint8_t* rest, size_t size) {
     }
     const size_t used = size > 10 ? 10 : size;
     InputDraws draws{rest + used, size - used};
-    for (fire::Path path : fire::kPaths) {
-        if (!fire::PathAvailable(path)) continue;
+    for (fire::Path path : fire::AvailablePaths()) {
         fire::AddHotspots(field, hot, draws);
         fire::AddColdSpots(field, cold, draws, path);
         for (int i = 0; i < frames; ++i) {
