@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "util/utf8.h"
 
 namespace app {
 
@@ -28,7 +28,7 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const char* const> 
     // One line that names what was not understood; the option's text is
     // shown as given, as far as a line allows and without anything that a
     // terminal would take as a command.
-    const std::string shown = platform::Printable(first, kShownAtMost);
+    const std::string shown = util::Printable(first, kShownAtMost);
     const std::string why = args.size() > 1 && (first == "--help" || first == "--version")
                                 ? "fire: " + shown + " takes no arguments; try 'fire --help'\n"
                                 : "fire: unknown option '" + shown + "'; try 'fire --help'\n";

@@ -9,8 +9,9 @@
 #include "app/label_fit.h"
 #include "app/layout.h"
 #include "app/program.h"
+#include "app/rate_text.h"
+#include "fire/random.h"
 #include "fire/simulation.h"
-#include "platform/random.h"
 #include "platform/toolkit.h"
 
 namespace app {
@@ -219,7 +220,7 @@ private:
         const uint32_t endTick = platform::GetTickCount();
         lastRunFrames_ = frames;
         double rate = 0;
-        ShowRate(FrameRate(frames, startTick, endTick, rate) ? platform::FormatNumber(rate) + kRateSuffix
+        ShowRate(FrameRate(frames, startTick, endTick, rate) ? FormatNumber(rate) + kRateSuffix
                                                               : std::string(kNoRate));
     }
 
@@ -227,7 +228,7 @@ private:
     Places places_;
     std::string labelText_ = kFirstRate;
     fire::FireField<Format> field_;
-    platform::ProcessRandom random_;
+    fire::ProcessRandom random_;
     int64_t lastRunFrames_ = 0;
 };
 

@@ -2,7 +2,7 @@
 // and for the reference: the frame step, 100 hot spots, 100 cold spots.
 #pragma once
 #include "fire/simulation.h"
-#include "platform/random.h"
+#include "fire/random.h"
 #include "reference/reference.h"
 
 namespace bench {
@@ -11,7 +11,7 @@ namespace bench {
 template <class Format>
 struct ProductFire {
     fire::FireField<Format> field;
-    platform::ProcessRandom random;
+    fire::ProcessRandom random;
     fire::Path path;
 
     explicit ProductFire(fire::Path onPath = fire::BestPath()) : path(onPath) {
@@ -22,7 +22,7 @@ struct ProductFire {
 
 // The reference drawing on the same process generator and clock.
 struct ProcessDraws : reference::Random {
-    platform::ProcessRandom random;
+    fire::ProcessRandom random;
     float TimeOfDay() override { return random.TimeOfDay(); }
     void Reseed(float seed) override { random.Reseed(seed); }
     float Draw() override { return random.Draw(); }

@@ -3,7 +3,7 @@
 // moved up one row so that the cooling pattern rises with the flames.
 //
 // Both take the random source as a parameter: the program passes
-// platform::ProcessRandom, tests pass draws of their own. A source provides
+// fire::ProcessRandom, tests pass draws of their own. A source provides
 // TimeOfDay() (seconds since midnight), Reseed(float) and Draw() in [0, 1).
 #pragma once
 #include <cstdint>

@@ -1,13 +1,16 @@
-// The window toolkit, bitmap services, tick counter and number formatting
-// that the program's windows use, as free functions. Exactly one backend is
-// linked into a program; each lives in its own folder with a checklist at the
-// top of its source:
+// The window toolkit, bitmap services, tick counter and the user's number
+// format that the program's windows use, as free functions. They are the
+// contract's front (platform/toolkit.cpp): it keeps the one table of handles
+// with their kinds and the callbacks, and makes every check below once.
+// Behind it exactly one backend is linked into a program, which supplies
+// only what differs between systems (platform/backend.h); each lives in its
+// own folder with a checklist at the top of its source:
 //   platform/fltk      Linux and other X11 desktops, on FLTK and Xlib
 //   platform/win32     Windows, on the Windows API
 //   platform/web       a web page, on the DOM and a canvas (Emscripten)
 //   platform/scripted  the tests: everything in memory, driven by the test
-//   platform/template  where a new backend starts: every function below, in
-//                      this order, with what it must do
+//   platform/template  where a new backend starts: every function of
+//                      platform/backend.h, in its order, with what it must do
 // CMake's FIRE_BACKEND chooses the one a program links (platform/CMakeLists.txt).
 // tests/contract/ holds one table of this contract's cases, which every
 // backend runs (ctest -L contract).
@@ -22,8 +25,9 @@
 //   any callback, another click of the same button, the close of a window,
 //   which may call EndProgram. A backend must allow every call of this layer
 //   from inside a callback, PumpEvents included.
-// - Handles. Windows and controls are small numbers from 1; 0 is none. A
-//   handle stays valid, and its callbacks stay held, until the program ends:
+// - Handles. Windows, controls and pictures' images are small numbers from
+//   1; 0 is none. A handle stays valid, and its callbacks stay held, until
+//   the program ends:
 //   nothing is destroyed before then. A handle that is 0, unknown, or not of
 //   the kind a call wants is ignored (or answered with 0 or an empty value),
 //   never a crash and never an exception, on every backend.
@@ -82,13 +86,18 @@ struct WindowStyle {
     bool taskbarButton = true;
 };
 
+inline constexpr int kDesignDpi = 96;  // the scale 1 of DisplayScale
+
 // How the display wants the windows drawn: their controls and text scaled by
 // dpi / 96, their pictures by a whole factor, so that every pixel of the fire
 // stays an equal square.
 struct DisplayScale {
-    int dpi = 96;
+    int dpi = kDesignDpi;
     int pictureFactor = 1;
 };
+// The scale of a display of this DPI: the pictures' factor is the whole part
+// of dpi / 96, at least 1 (2 from 192 DPI). The one rule of every backend.
+DisplayScale ScaleForDpi(int dpi);
 
 // What this backend does of what the contract allows it to leave out.
 struct Capabilities {
@@ -163,6 +172,8 @@ void ReserveWidth(Handle window, int width);
 void Show(Handle window);
 void Hide(Handle window);
 
+// The handle of a picture's persistent image, which GetObjectA and
+// SetBitmapBits take; 0 for a handle that is no picture.
 ImageHandle PictureImage(Handle picture);
 // Puts the picture's image on the screen. It may return while the display
 // still copies it (one frame in flight), but only once the previous repaint
@@ -196,10 +207,8 @@ int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits);
 
 // Milliseconds since some fixed moment, wrapping at 2^32.
 uint32_t GetTickCount();
-// The value with the picture "0.00": at least one digit before the decimal
-// separator of the user's locale, exactly two after it, no grouping. Common
-// to every backend (platform/number_format.h); a backend passes the user's
-// separator to SetDecimalSeparator at Start.
-std::string FormatNumber(double value);
+// The user's decimal separator as the system reports it now, in UTF-8, as it
+// stands: the app decides whether it reads right (app/rate_text.h).
+std::string DecimalSeparator();
 
 }  // namespace platform

@@ -8,8 +8,8 @@
 
 #include "app/command_line.h"
 #include "app/label_fit.h"
+#include "app/rate_text.h"
 #include "app/startup.h"
-#include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
 
 namespace {
@@ -377,7 +377,7 @@ TEST(FrameRate, ExamplesAndTheEdges) {
     for (const Case& c : cases) {
         double rate = 0;
         ASSERT_TRUE(app::FrameRate(c.frames, c.start, c.end, rate)) << c.shown;
-        EXPECT_EQ(platform::FormatFixed2(rate, "."), c.shown);
+        EXPECT_EQ(app::FormatFixed2(rate, "."), c.shown);
     }
     double rate = 0;
     EXPECT_FALSE(app::FrameRate(5, 77, 77, rate));
@@ -385,10 +385,46 @@ TEST(FrameRate, ExamplesAndTheEdges) {
 }
 
 TEST(NumberFormat, UsesTheLocaleSeparatorAndNoGrouping) {
-    EXPECT_EQ(platform::FormatFixed2(56.9105, ","), "56,91");
-    EXPECT_EQ(platform::FormatFixed2(1234567.0, ","), "1234567,00");
-    EXPECT_EQ(platform::FormatFixed2(0.004, "."), "0.00");
-    EXPECT_EQ(platform::FormatFixed2(0.996, "."), "1.00");
+    EXPECT_EQ(app::FormatFixed2(56.9105, ","), "56,91");
+    EXPECT_EQ(app::FormatFixed2(1234567.0, ","), "1234567,00");
+    EXPECT_EQ(app::FormatFixed2(0.004, "."), "0.00");
+    EXPECT_EQ(app::FormatFixed2(0.996, "."), "1.00");
+}
+
+// What a system's settings can hold, and what the label then shows: the
+// separator as given where a reader reads the rate right, "." where not.
+TEST(RateText, UsesTheSystemsSeparatorWhereItReadsRight) {
+    struct Case {
+        const char* separator;
+        double value;
+        const char* shown;
+    };
+    for (const Case c : {Case{",", 56.9105, "56,91"},
+                         {"\u066B", 1.5, "1\u066B50"},       // Arabic decimal separator, two bytes
+                         {"\u00B7", 1.5, "1\u00B750"},       // middle dot, as UTF-8
+                         {".", 0.996, "1.00"},
+                         {"ab", 1100.88, "1100ab88"},        // Windows allows up to three characters
+                         {"\u00B7\u066B\u2396", 3.0, "3\u00B7\u066B\u239600"},
+                         {"abcd", 3.0, "3.00"},              // four: more than any system allows
+                         {"", 2.0, "2.00"},
+                         {"5", 8765.59, "8765.59"},          // a digit would read as one more
+                         {"\u0663", 1.0, "1.00"},            // an Arabic-Indic digit
+                         {"\uFF11", 1.0, "1.00"},            // a fullwidth digit
+                         {",7", 1.0, "1.00"},
+                         {"\n", 12.34, "12.34"},             // a newline cuts the rate off
+                         {"\t", 12.34, "12.34"},
+                         {"\x7F", 12.34, "12.34"},
+                         {"\u0085", 12.34, "12.34"},         // C1: next line
+                         {"\u2028", 12.34, "12.34"},
+                         {"\xB7", 1.5, "1.50"},              // ISO-8859-1's middle dot, not UTF-8
+                         {"\xC2", 1.5, "1.50"},              // a cut sequence
+                         {"\xC0\xAE", 1.5, "1.50"},          // an overlong "."
+                         {"\xED\xA0\x80", 1.5, "1.50"}}) {  // a surrogate
+        SCOPED_TRACE(testing::PrintToString(std::string(c.separator)));
+        scripted::Reset(32);
+        scripted::SetDecimalSeparator(c.separator);
+        EXPECT_EQ(app::FormatNumber(c.value), c.shown);
+    }
 }
 
 }  // namespace

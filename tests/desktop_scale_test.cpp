@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fltk/desktop_scale.h"
+#include "platform/toolkit.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(DesktopScale, FromXftDpiElseGdkScaleElse96) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const platform::DisplayScale scale = platform::fltk::DesktopScale(c.xftDpi, c.gdkScale);
+        const platform::DisplayScale scale = platform::ScaleForDpi(platform::fltk::DesktopDpi(c.xftDpi, c.gdkScale));
         EXPECT_EQ(scale.dpi, c.dpi);
         EXPECT_EQ(scale.pictureFactor, c.factor);
     }

@@ -97,7 +97,7 @@ TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
         ref.BitsOfWindow = TypeParam::kBitsPerPixel;
         reference::SetUp(ref, test::OwnSurface<TypeParam>());
         reference::CopyPalette(ref, f);
-        platform::Generator pattern(5);
+        fire::Generator pattern(5);
         for (int k = 1; k <= kCellCount; ++k) {
             const float r = pattern.Draw();
             const uint8_t heat = r < 0.5f ? 255 : static_cast<uint8_t>(r * 256);

@@ -1,6 +1,7 @@
-// The layer's rules that every backend shares, run on the scripted backend:
-// how much the bitmap services copy, how numbers are written, when a window
-// reports its activation.
+// The layer's rules that every backend shares, run through the front on the
+// scripted backend: how much the bitmap services copy, which handles each
+// call takes, when a window reports its activation; and outside text shown
+// safely.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/number_format.h"
 #include "platform/scripted/scripted.h"
 #include "platform/toolkit.h"
-#include "platform/utf8.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -81,42 +81,6 @@ TEST_F(BitmapServices, SetBitmapBitsCopiesUpToTheImageSize) {
     }
 }
 
-// What a system's settings can hold, and what the label then shows: the
-// separator as given where a reader reads the rate right, "." where not.
-TEST(FormatNumber, UsesTheSeparatorTheBackendSetWhereItReadsRight) {
-    struct Case {
-        const char* separator;
-        double value;
-        const char* shown;
-    };
-    for (const Case c : {Case{",", 56.9105, "56,91"},
-                         {"\u066B", 1.5, "1\u066B50"},       // Arabic decimal separator, two bytes
-                         {"\u00B7", 1.5, "1\u00B750"},       // middle dot, as UTF-8
-                         {".", 0.996, "1.00"},
-                         {"ab", 1100.88, "1100ab88"},        // Windows allows up to three characters
-                         {"\u00B7\u066B\u2396", 3.0, "3\u00B7\u066B\u239600"},
-                         {"abcd", 3.0, "3.00"},              // four: more than any system allows
-                         {"", 2.0, "2.00"},
-                         {"5", 8765.59, "8765.59"},          // a digit would read as one more
-                         {"\u0663", 1.0, "1.00"},            // an Arabic-Indic digit
-                         {"\uFF11", 1.0, "1.00"},            // a fullwidth digit
-                         {",7", 1.0, "1.00"},
-                         {"\n", 12.34, "12.34"},             // a newline cuts the rate off
-                         {"\t", 12.34, "12.34"},
-                         {"\x7F", 12.34, "12.34"},
-                         {"\u0085", 12.34, "12.34"},         // C1: next line
-                         {"\u2028", 12.34, "12.34"},
-                         {"\xB7", 1.5, "1.50"},              // ISO-8859-1's middle dot, not UTF-8
-                         {"\xC2", 1.5, "1.50"},              // a cut sequence
-                         {"\xC0\xAE", 1.5, "1.50"},          // an overlong "."
-                         {"\xED\xA0\x80", 1.5, "1.50"}}) {  // a surrogate
-        SCOPED_TRACE(testing::PrintToString(std::string(c.separator)));
-        platform::SetDecimalSeparator(c.separator);
-        EXPECT_EQ(platform::FormatNumber(c.value), c.shown);
-    }
-    platform::SetDecimalSeparator(".");
-}
-
 // Text from outside (an argument, DISPLAY) as a message shows it: nothing a
 // terminal would act on, no bytes that are not UTF-8, cut between characters.
 TEST(Printable, ShowsOutsideTextSafelyOnOneLine) {
@@ -139,7 +103,7 @@ TEST(Printable, ShowsOutsideTextSafelyOnOneLine) {
                          {"ab\u00E9", 4, "ab\u00E9"},
                          {"\u706B\u706B", 5, "\u706B..."}}) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
-        EXPECT_EQ(platform::Printable(c.text, c.most), c.shown);
+        EXPECT_EQ(util::Printable(c.text, c.most), c.shown);
     }
 }
 

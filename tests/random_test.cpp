@@ -6,18 +6,18 @@
 #include <set>
 #include <vector>
 
-#include "platform/random.h"
+#include "fire/random.h"
 
 namespace {
 
-std::vector<float> Draws(platform::Generator& g, int n) {
+std::vector<float> Draws(fire::Generator& g, int n) {
     std::vector<float> out;
     for (int i = 0; i < n; ++i) out.push_back(g.Draw());
     return out;
 }
 
 TEST(Generator, DrawsLieInTheUnitIntervalAndSpreadOverIt) {
-    platform::Generator g;
+    fire::Generator g;
     int buckets[10] = {};
     for (int i = 0; i < 200000; ++i) {
         const float r = g.Draw();
@@ -31,7 +31,7 @@ TEST(Generator, DrawsLieInTheUnitIntervalAndSpreadOverIt) {
 // The fire reseeds twice a frame, often from the same clock reading: a
 // reseed that replaced the state would replay the same hot spots every frame.
 TEST(Generator, ReseedingFromTheSameValueNeverReplaysDraws) {
-    platform::Generator g;
+    fire::Generator g;
     std::set<std::vector<float>> seen;
     for (int frame = 0; frame < 1000; ++frame) {
         g.Reseed(43210.5f);
@@ -40,11 +40,11 @@ TEST(Generator, ReseedingFromTheSameValueNeverReplaysDraws) {
 }
 
 TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
-    platform::Generator a(99), b(99);
+    fire::Generator a(99), b(99);
     a.Reseed(1.25f);
     b.Reseed(1.25f);
     EXPECT_EQ(Draws(a, 50), Draws(b, 50));
-    platform::Generator c(99);
+    fire::Generator c(99);
     c.Reseed(1.5f);
     EXPECT_NE(Draws(c, 50), Draws(a, 50));
 }
@@ -54,7 +54,7 @@ TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
 // blocks must give the same draws, and leave the same state, as one by one.
 TEST(Generator, BatchesGiveTheSameDrawsAsDrawingOneByOne) {
     for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 23, 24, 100, 200, 257}) {
-        platform::Generator b(17), c(17);
+        fire::Generator b(17), c(17);
         std::vector<uint32_t> whole(static_cast<size_t>(n));
         c.Fill24(whole.data(), n);
         const std::vector<float> drawn = Draws(b, n);
@@ -74,7 +74,7 @@ TEST(Clock, SecondsSinceMidnightFollowTheLocalTime) {
         return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
     };
     const double before = sinceMidnight();
-    const double t = platform::SecondsSinceMidnight();
+    const double t = fire::SecondsSinceMidnight();
     const double after = sinceMidnight();
     EXPECT_GE(t, 0.0);
     EXPECT_LT(t, 86401.0);  // a leap second at most
@@ -90,11 +90,11 @@ TEST(Clock, SecondsSinceMidnightFollowTheLocalTime) {
 TEST(Clock, SecondsSinceMidnightKeepPaceAcrossSeconds) {
     using Steady = std::chrono::steady_clock;
     const auto start = Steady::now();
-    const double first = platform::SecondsSinceMidnight();
+    const double first = fire::SecondsSinceMidnight();
     double previous = first;
     while (Steady::now() - start < std::chrono::milliseconds(1300)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(7));
-        const double t = platform::SecondsSinceMidnight();
+        const double t = fire::SecondsSinceMidnight();
         if (t < first - 43200.0) return;  // midnight passed: the count started again
         EXPECT_GE(t, previous - 0.02);  // the coarse clock and float rounding allow a little
         previous = t;

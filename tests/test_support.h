@@ -7,7 +7,7 @@
 
 #include "fire/fire_field.h"
 #include "fire/surface.h"
-#include "platform/random.h"
+#include "fire/random.h"
 #include "reference/reference.h"
 
 namespace test {
@@ -59,7 +59,7 @@ public:
     float Draw() override { return generator_.Draw(); }
 
 private:
-    platform::Generator generator_;
+    fire::Generator generator_;
     float clock_ = 40000.0f;
 };
 

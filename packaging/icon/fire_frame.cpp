@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "fire/simulation.h"
-#include "platform/random.h"
+#include "fire/random.h"
 
 namespace {
 
 constexpr int kFrames = 400;  // long enough for the flames to fill their height
 
 struct FixedRandom {
-    platform::Generator generator{2026};
+    fire::Generator generator{2026};
     float clock = 43200.0f;
     float TimeOfDay() { return clock += 0.004f; }
     void Reseed(float seed) { generator.Reseed(seed); }

@@ -11,7 +11,7 @@
 
 namespace platform::fltk {
 
-inline constexpr int kBaseDpi = 96;          // the scale 1 of DisplayScale
+inline constexpr int kBaseDpi = kDesignDpi;  // the scale 1 of DisplayScale
 inline constexpr int kLegibleDpi = 72;       // below this the controls' text cannot be read
 inline constexpr int kLargestDpi = 96 * 8;   // no screen asks for more
 inline constexpr long kLargestFactor = 8;
@@ -19,9 +19,9 @@ inline constexpr long kLargestFactor = 8;
 // Xft.dpi as GNOME, KDE and xrdb set it (a number, maybe with decimals), else
 // GDK_SCALE as a whole factor, else 96. A value that is not a number, not
 // finite or out of any screen's range is ignored, so the next one counts; a
-// small one is raised to the legible minimum. Pictures grow by a whole
-// factor only: 2 from 192 DPI.
-inline DisplayScale DesktopScale(const char* xftDpi, const char* gdkScale) {
+// small one is raised to the legible minimum. (The pictures' factor follows
+// from it, as on every backend: platform::ScaleForDpi.)
+inline int DesktopDpi(const char* xftDpi, const char* gdkScale) {
     int dpi = 0;
     if (xftDpi) {
         char* end = nullptr;
@@ -36,8 +36,7 @@ inline DisplayScale DesktopScale(const char* xftDpi, const char* gdkScale) {
         if (end != gdkScale && errno == 0 && factor >= 1 && factor <= kLargestFactor)
             dpi = static_cast<int>(factor) * kBaseDpi;
     }
-    if (dpi == 0) dpi = kBaseDpi;
-    return {dpi, std::max(1, dpi / kBaseDpi)};
+    return dpi == 0 ? kBaseDpi : dpi;
 }
 
 }  // namespace platform::fltk

@@ -2,7 +2,7 @@
 // buttons and labels, the X11Picture for the picture box, FLTK's message box,
 // Fl::check() as the event pump, and a monotonic millisecond counter.
 //
-// Implements: the whole contract of platform/toolkit.h; RepaintNow with one
+// Implements: the whole of platform/backend.h; RepaintNow with one
 //   frame in flight over MIT-SHM (synchronous without it); fixed-size windows
 //   as fixed for the window manager; the user's decimal separator; the
 //   display scale from Xft.dpi (or GDK_SCALE): text by dpi / 96, the picture
@@ -39,12 +39,8 @@
 #include "platform/fltk/fltk_options.h"
 #include "platform/fltk/locale_text.h"
 #include "platform/fltk/x11_picture.h"
-#include "platform/bitmap_copy.h"
-#include "platform/handle_table.h"
-#include "platform/number_format.h"
-#include "platform/standard_streams.h"
-#include "platform/toolkit.h"
-#include "platform/utf8.h"
+#include "platform/backend.h"
+#include "util/utf8.h"
 
 namespace platform {
 namespace {
@@ -55,9 +51,15 @@ using fltk::kBaseDpi;
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
 constexpr int kTextSize = 11;  // pixels at 96 DPI: the desktop's small dialog text (8 points)
 
-DisplayScale& Scale() {
-    static DisplayScale scale;
-    return scale;
+int& Dpi() {
+    static int dpi = kBaseDpi;
+    return dpi;
+}
+
+// The user's decimal separator, read at Start.
+std::string& Separator() {
+    static std::string separator = ".";
+    return separator;
 }
 
 // The program's id, as Start was given it: its X class and message prefix.
@@ -67,12 +69,12 @@ std::string& ProgramId() {
 }
 const char* Id() { return ProgramId().c_str(); }
 // A length at 96 DPI on this display, rounded to the nearest pixel.
-int Scaled(int v) { return (v * Scale().dpi + kBaseDpi / 2) / kBaseDpi; }
+int Scaled(int v) { return (v * Dpi() + kBaseDpi / 2) / kBaseDpi; }
 
 // The scale the desktop sets (platform/fltk/desktop_scale.h): Xft.dpi in the
 // resource database (what GNOME, KDE and xrdb set on X11 and XWayland), else
 // GDK_SCALE.
-DisplayScale ReadDesktopScale(Display* display) {
+int ReadDesktopDpi(Display* display) {
     std::string xftDpi;
     bool found = false;
     if (const char* resources = XResourceManagerString(display)) {
@@ -87,7 +89,7 @@ DisplayScale ReadDesktopScale(Display* display) {
             XrmDestroyDatabase(database);
         }
     }
-    return fltk::DesktopScale(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
+    return fltk::DesktopDpi(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
 }
 
 // What the program made outside itself (the accessibility bridge's socket)
@@ -143,12 +145,13 @@ void EndOnTerminationSignals() {
     End(1);
 }
 
+struct Entry;
+
 class TopLevel : public Fl_Window {
 public:
-    TopLevel(const WindowStyle& style, std::function<void()> onActivate, std::function<void()> onUnload)
+    TopLevel(const WindowStyle& style, Entry& entry, Handle handle)
         : Fl_Window(style.client.x, style.client.y, style.client.width, style.client.height),
-          fixed_(style.border && !style.resizable && !style.minMaxButtons),
-          onActivate_(std::move(onActivate)), onUnload_(std::move(onUnload)) {
+          fixed_(style.border && !style.resizable && !style.minMaxButtons), entry_(entry), handle_(handle) {
         copy_label(style.caption.c_str());
         end();
         if (!style.border) border(0);
@@ -167,15 +170,15 @@ public:
             // FLTK reports a window destroyed by another program as a close;
             // that is no user's close, and ends the program as a lost display does.
             if (fl_xevent && fl_xevent->type == DestroyNotify) WindowDestroyed();
-            static_cast<TopLevel*>(w)->onUnload_();
+            front::CloseAsked(static_cast<TopLevel*>(w)->handle_);
         });
     }
-    void Activate() { onActivate_(); }
+    Entry& Of() { return entry_; }
 
     // Ctrl+Q ends the program as a close does, as desktop programs expect.
     int handle(int event) override {
         if (event == FL_SHORTCUT && (Fl::event_state() & FL_CTRL) && (Fl::event_key() == 'q' || Fl::event_key() == 'Q')) {
-            onUnload_();
+            front::CloseAsked(handle_);
             return 1;
         }
         return Fl_Window::handle(event);
@@ -206,7 +209,8 @@ private:
     void SetFixedHints() { desktop::SetFixedHints(fl_xid(this)); }
 
     bool fixed_;
-    std::function<void()> onActivate_, onUnload_;
+    Entry& entry_;
+    Handle handle_;
 };
 
 // A push button that Enter presses too, as Space does, while it has the focus.
@@ -223,32 +227,21 @@ public:
     }
 };
 
-struct Entry {
+// A window or control: the widget, and what a screen reader sees of it.
+struct Entry : Object {
     Fl_Widget* widget = nullptr;
-    fltk::X11Picture* picture = nullptr;
-    bool label = false;
-    std::function<void()> onClick;
+    fltk::X11Picture* picture = nullptr;               // pictures
+    bool label = false;                                // labels
     fltk::accessibility::Object accessible = nullptr;  // what a screen reader sees of it
     fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
 };
 
-Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
-
-fltk::accessibility::Object AccessibleOf(Handle h) {
-    Entry* e = Find(h);
-    return e ? e->accessible : nullptr;
-}
-
-Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
-
-Fl_Window* WindowOf(Handle h) {
-    Entry* e = Find(h);
-    return e && e->widget ? e->widget->as_window() : nullptr;
-}
+Entry& EntryOf(Object& object) { return static_cast<Entry&>(object); }
+TopLevel& WindowOf(Object& window) { return static_cast<TopLevel&>(*EntryOf(window).widget); }
 
 template <class Widget>
-Widget* AddTo(Handle window, Widget* widget) {
-    if (Fl_Window* win = WindowOf(window)) win->add(widget);
+Widget* AddTo(Object& window, Widget* widget) {
+    WindowOf(window).add(widget);
     return widget;
 }
 
@@ -372,10 +365,9 @@ int FollowInputFocus(void* event, void*) {
     if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
         e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
         return 0;
-    Entry* window = Registry<Entry>().FindIf([xid = e->xfocus.window](const Entry& entry) {
-        return entry.widget && entry.widget->as_window() && entry.widget->as_window()->shown() &&
-               fl_xid(entry.widget->as_window()) == xid;
-    });
+    Entry* window = nullptr;
+    for (Fl_Window* w = Fl::first_window(); w && !window; w = Fl::next_window(w))
+        if (auto* top = dynamic_cast<TopLevel*>(w); top && fl_xid(top) == e->xfocus.window) window = &top->Of();
     if (!window) return 0;
     // As a toolkit's window does: the window becomes active and then its
     // button takes the focus; the focus goes before the window stops being
@@ -392,11 +384,12 @@ int FollowInputFocus(void* event, void*) {
 
 }  // namespace
 
+namespace backend {
+
 // A program of a terminal: the answer goes there.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    WriteToStandardStreams(out, err);
+    front::WriteToStandardStreams(out, err);
 }
-
 bool Start(const ProgramIdentity& program) {
     ProgramId() = program.id;
     PrepareToolkit();
@@ -405,7 +398,7 @@ bool Start(const ProgramIdentity& program) {
     // long one shortened, so that the line always ends.
     const char* name = XDisplayName(nullptr);
     constexpr size_t kShownAtMost = 200;
-    const std::string shown = Printable(name ? name : "", kShownAtMost);
+    const std::string shown = util::Printable(name ? name : "", kShownAtMost);
     const int n = shown.empty()
                       ? std::snprintf(unreachableMessage, sizeof unreachableMessage,
                                       "%s: DISPLAY is not set, so there is no X display to open. Run it from a "
@@ -432,8 +425,8 @@ bool Start(const ProgramIdentity& program) {
         std::fprintf(stderr,
                      "%s: the X display \"%s\" refused the connection (%s). Check that XAUTHORITY (%s) names "
                      "this display's authority file, or run it as the user of that desktop session.\n",
-                     Id(), shown.c_str(), Printable(refusal, kShownAtMost).c_str(),
-                     authority && *authority ? Printable(authority, kShownAtMost).c_str() : "not set");
+                     Id(), shown.c_str(), util::Printable(refusal, kShownAtMost).c_str(),
+                     authority && *authority ? util::Printable(authority, kShownAtMost).c_str() : "not set");
         return false;
     }
     if (!display) {
@@ -441,7 +434,7 @@ bool Start(const ProgramIdentity& program) {
         return false;
     }
     fl_open_display(display);
-    Scale() = ReadDesktopScale(display);
+    Dpi() = ReadDesktopDpi(display);
     desktop::SetWindowIcons();
     fltk::accessibility::Start(ProgramId());
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
@@ -465,7 +458,7 @@ bool Start(const ProgramIdentity& program) {
     // the set of the numeric locale, so that locale gives the set as well.
     if (locale_t user = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, NumericLocaleName(), static_cast<locale_t>(0))) {
         const char* radix = nl_langinfo_l(RADIXCHAR, user);
-        SetDecimalSeparator(fltk::ToUtf8(radix ? radix : "", nl_langinfo_l(CODESET, user)));
+        Separator() = fltk::ToUtf8(radix ? radix : "", nl_langinfo_l(CODESET, user));
         freelocale(user);
     }
     fl_close = "OK";
@@ -484,36 +477,34 @@ Capabilities GetCapabilities() {
     return c;
 }
 
-DisplayScale GetDisplayScale() { return Scale(); }
+int DisplayDpi() { return Dpi(); }
 
-Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload, std::function<void(DisplayScale)> /*onRescale*/) {
+std::string DecimalSeparator() { return Separator(); }
+
+std::unique_ptr<Object> CreateTopLevel(Handle self, const WindowStyle& style) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
-    entry->widget = new TopLevel(style, std::move(onActivate), std::move(onUnload));
+    entry->widget = new TopLevel(style, *entry, self);
     entry->accessible = fltk::accessibility::AddWindow(style.caption, entry->widget);
-    return Register(std::move(entry));
+    return entry;
 }
 
-Handle CreateButton(Handle window, std::string_view, Rect place, std::string_view caption,
-                    std::function<void()> onClick) {
-    if (!WindowOf(window)) return 0;
+std::unique_ptr<Object> CreateButton(Object& window, Handle self, std::string_view, Rect place,
+                                     std::string_view caption) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     auto* button = AddTo(window, new PushButton(place.x, place.y, place.width, place.height));
     button->copy_label(std::string(caption).c_str());
     button->labelsize(Scaled(kTextSize));
-    entry->onClick = std::move(onClick);
-    button->callback([](Fl_Widget*, void* data) { static_cast<Entry*>(data)->onClick(); }, entry.get());
+    button->callback([](Fl_Widget*, void* data) { front::Clicked(static_cast<Entry*>(data)->handle); }, entry.get());
     entry->widget = button;
-    entry->accessible = fltk::accessibility::AddButton(AccessibleOf(window), std::string(caption), button,
-                                                       [e = entry.get()] { e->onClick(); });
-    if (Entry* top = Find(window); top && !top->focus) top->focus = entry->accessible;
-    return Register(std::move(entry));
+    entry->accessible = fltk::accessibility::AddButton(EntryOf(window).accessible, std::string(caption), button,
+                                                       [self] { front::Clicked(self); });
+    if (Entry& top = EntryOf(window); !top.focus) top.focus = entry->accessible;
+    return entry;
 }
 
-Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view caption) {
-    if (!WindowOf(window)) return 0;
+std::unique_ptr<Object> CreateLabel(Object& window, Handle, std::string_view, Rect place, std::string_view caption) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     auto* box = AddTo(window, new Fl_Box(place.x, place.y, place.width, place.height));
@@ -522,12 +513,12 @@ Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     entry->widget = box;
     entry->label = true;
-    entry->accessible = fltk::accessibility::AddLabel(AccessibleOf(window), std::string(caption), box);
-    return Register(std::move(entry));
+    entry->accessible = fltk::accessibility::AddLabel(EntryOf(window).accessible, std::string(caption), box);
+    return entry;
 }
 
-Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
-    if (!WindowOf(window) || imageWidth <= 0 || imageHeight <= 0) return 0;
+std::unique_ptr<Object> CreatePicture(Object& window, Handle, std::string_view, Rect place, int imageWidth,
+                                      int imageHeight) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
     entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight));
@@ -536,87 +527,72 @@ Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth
         EndProgram(1);
     }
     entry->widget = entry->picture;
-    entry->accessible = fltk::accessibility::AddPicture(AccessibleOf(window), entry->picture);
-    return Register(std::move(entry));
+    entry->accessible = fltk::accessibility::AddPicture(EntryOf(window).accessible, entry->picture);
+    return entry;
 }
 
-void SetCaption(Handle handle, std::string_view caption) {
-    Entry* e = Find(handle);
-    if (!e || !e->widget || e->picture) return;
-    e->widget->copy_label(std::string(caption).c_str());
-    e->widget->redraw();
-    fltk::accessibility::SetName(e->accessible, std::string(caption));
+void SetCaption(Object& object, std::string_view caption) {
+    Entry& e = EntryOf(object);
+    e.widget->copy_label(std::string(caption).c_str());
+    e.widget->redraw();
+    fltk::accessibility::SetName(e.accessible, std::string(caption));
 }
 
-std::string GetCaption(Handle handle) {
-    Entry* e = Find(handle);
-    return e && e->widget && !e->picture && e->widget->label() ? e->widget->label() : "";
+std::string GetCaption(Object& object) {
+    const char* label = EntryOf(object).widget->label();
+    return label ? label : "";
 }
 
-void Place(Handle handle, Rect place) {
-    Entry* e = Find(handle);
-    if (!e || !e->widget) return;
-    if (auto* win = static_cast<TopLevel*>(WindowOf(handle))) {
-        win->SetClientSize(place.width, place.height);
-        return;
-    }
+void SetClientSize(Object& window, int width, int height) { WindowOf(window).SetClientSize(width, height); }
+
+void PlaceControl(Object& control, Rect place) {
+    Fl_Widget* w = EntryOf(control).widget;
     // What the control covered is drawn again, by its window, as well as
     // where it now is.
-    if (Fl_Window* win = e->widget->window()) win->damage(FL_DAMAGE_ALL, e->widget->x(), e->widget->y(), e->widget->w(), e->widget->h());
-    e->widget->resize(place.x, place.y, place.width, place.height);
-    e->widget->redraw();
+    if (Fl_Window* win = w->window()) win->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
+    w->resize(place.x, place.y, place.width, place.height);
+    w->redraw();
 }
 
-Rect GetPlace(Handle handle) {
-    Entry* e = Find(handle);
-    if (!e || !e->widget) return {};
-    return {e->widget->x(), e->widget->y(), e->widget->w(), e->widget->h()};
+Rect GetPlace(Object& object) {
+    const Fl_Widget* w = EntryOf(object).widget;
+    return {w->x(), w->y(), w->w(), w->h()};
 }
 
 // What the control needs to draw the text whole: FLTK draws a left-aligned
 // label 3 pixels in from either side of its box.
 constexpr int kLabelInsets = 2 * 3;
 
-int MeasureText(Handle control, std::string_view text) {
-    Entry* e = Find(control);
-    if (!e || !(e->label || e->onClick)) return 0;  // a label or a button
-    fl_font(e->widget->labelfont(), e->widget->labelsize());
+int MeasureText(Object& control, std::string_view text) {
+    const Entry& e = EntryOf(control);
+    fl_font(e.widget->labelfont(), e.widget->labelsize());
     int w = 0, h = 0;
     fl_measure(std::string(text).c_str(), w, h, 0);
-    return w > 0 && e->label ? w + kLabelInsets : w;
+    return w > 0 && e.label ? w + kLabelInsets : w;
 }
 
 // The window manager keeps a window where it stands as it widens: nothing to plan.
-void ReserveWidth(Handle, int) {}
+void ReserveWidth(Object&, int) {}
 
-void Show(Handle window) {
-    auto* win = static_cast<TopLevel*>(WindowOf(window));
-    if (!win) return;
-    const bool wasActive = win->shown() && win->visible();
-    win->show();
-    // The button's focus comes with the window's: FocusIn, below.
-    if (Entry* e = Find(window); e && !wasActive) fltk::accessibility::SetShowing(e->accessible, true);
-    if (!wasActive) win->Activate();
+void Show(Object& window, bool appearing) {
+    WindowOf(window).show();
+    // The button's focus comes with the window's: FocusIn, above.
+    if (appearing) fltk::accessibility::SetShowing(EntryOf(window).accessible, true);
 }
 
-void Hide(Handle window) {
-    Fl_Window* win = WindowOf(window);
-    if (!win) return;
-    win->hide();
-    fltk::accessibility::SetShowing(Find(window)->accessible, false);
+void Hide(Object& window) {
+    WindowOf(window).hide();
+    fltk::accessibility::SetShowing(EntryOf(window).accessible, false);
 }
 
-ImageHandle PictureImage(Handle picture) {
-    Entry* e = Find(picture);
-    return e && e->picture ? picture : 0;
-}
+void RepaintNow(Object& picture) { EntryOf(picture).picture->RepaintNow(); }
 
-void RepaintNow(Handle picture) {
-    if (Entry* e = Find(picture); e && e->picture) e->picture->RepaintNow();
-}
+void AwaitRepaints(Object& picture) { EntryOf(picture).picture->AwaitRepaints(); }
 
-void AwaitRepaints(Handle picture) {
-    if (Entry* e = Find(picture); e && e->picture) e->picture->AwaitRepaints();
+fire::BITMAP DescribeImage(Object& picture) { return EntryOf(picture).picture->Description(); }
+
+int32_t WriteImage(Object& picture, const uint8_t* bits, uint32_t count) {
+    return static_cast<int32_t>(EntryOf(picture).picture->CopyIn(bits, count));
 }
 
 void PumpEvents() {
@@ -654,18 +630,6 @@ void EndProgram(int status) {
     End(status);
 }
 
-int32_t GetObjectA(ImageHandle image, int32_t size, fire::BITMAP* out) {
-    Entry* e = Find(image);
-    if (!e || !e->picture) return 0;
-    return CopySurfaceRecord(e->picture->Description(), size, out);
-}
-
-int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
-    Entry* e = Find(image);
-    if (!e || !e->picture || !bits) return 0;
-    return static_cast<int32_t>(e->picture->CopyIn(bits, count));
-}
-
 uint32_t GetTickCount() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -673,4 +637,5 @@ uint32_t GetTickCount() {
     return static_cast<uint32_t>(ms);  // wraps at 2^32 as on every backend; the rate allows for it
 }
 
+}  // namespace backend
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/fltk/x11_picture.h"
 
-#include "platform/bitmap_copy.h"
+#include "platform/backend.h"
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -42,7 +42,7 @@ X11Picture::X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeig
             for (int col = 0; col < w; ++col) XPutPixel(image.image, col, row, black);
     }
     // The image as the program writes it: its own size, in the contract's
-    // rows (platform/bitmap_copy.h), whatever the screen's images pad to.
+    // rows (platform::RowBytes), whatever the screen's images pad to.
     const int bitsPerPixel = images_[0].image->bits_per_pixel;
     description_.bmWidth = imageWidth;
     description_.bmHeight = imageHeight;
@@ -106,14 +106,16 @@ void X11Picture::AwaitCompletions() {
 }
 
 size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
-    if (!bits || !Ready()) return 0;
+    if (!Ready()) return 0;
     XImage* image = images_[static_cast<size_t>(back_)].image;
     const auto stride = static_cast<size_t>(description_.bmWidthBytes);
-    const size_t size = stride * static_cast<size_t>(description_.bmHeight);
-    if (plain_) return platform::CopyBits({reinterpret_cast<uint8_t*>(image->data), size}, count, bits);
+    const size_t n = count;  // the front keeps it within the image
+    if (plain_) {
+        std::memcpy(image->data, bits, n);
+        return n;
+    }
     // Converted, scaled or padded otherwise: row by row, the last row as far
     // as the count reaches.
-    const size_t n = platform::BitsToCopy(count, size);
     const size_t rows = n / stride, step = convert_.BytesPerPixel();
     const size_t width = static_cast<size_t>(description_.bmWidth);
     const size_t rest = std::min((n % stride) / step, width);

@@ -40,8 +40,8 @@ public:
     // False when the display refused the image (nothing can be shown then).
     bool Ready() const { return images_[0].image != nullptr; }
     const fire::BITMAP& Description() const { return description_; }
-    // Copies up to the image's size into the image the next repaint puts;
-    // returns the bytes copied.
+    // Copies `count` bytes (no more than the image holds: the front bounds
+    // them) into the image the next repaint puts; returns the bytes copied.
     size_t CopyIn(const void* bits, uint32_t count);
     // Puts the image on the screen. With shared images it returns once the
     // put is sent, after the previous one has been drawn; otherwise once the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/toolkit.h"
 
 namespace platform::scripted {
@@ -20,7 +21,7 @@ enum class Kind { Window, Button, Label, Picture };
 // Every character of a text is this wide at 96 DPI, and by dpi / 96 elsewhere.
 inline constexpr int kCharacterWidth = 6;
 
-struct Control {
+struct Control : Object {
     Kind kind = Kind::Window;
     Handle parent = 0;
     std::string name;
@@ -30,8 +31,6 @@ struct Control {
     int reservedWidth = 0;  // windows: ReserveWidth's
     bool visible = false;
     int activations = 0;
-    std::function<void()> onActivate, onUnload, onClick;
-    std::function<void(DisplayScale)> onRescale;
     std::vector<uint8_t> pixels;  // pictures: the persistent image
     fire::BITMAP description{};
     int repaints = 0;
@@ -42,9 +41,13 @@ struct MessageShown {
     std::string text, title;
 };
 
-// Forgets every window and starts a display of the given bits per pixel and scale.
+// Forgets every window and starts a display of the given bits per pixel and
+// scale (its DPI: the pictures' factor follows from it, platform::ScaleForDpi).
 void Reset(int bitsPerPixel, DisplayScale scale = {});
-// The record of a window or control; throws std::logic_error for no such handle.
+// The system's decimal separator from now on ("." after Reset).
+void SetDecimalSeparator(std::string separator);
+// The record of a window or control (a picture's for its image); throws
+// std::logic_error for no such handle.
 const Control& Get(Handle control);
 std::vector<Handle> Windows();  // in the order created
 const std::vector<MessageShown>& Messages();

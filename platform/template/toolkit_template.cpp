@@ -1,34 +1,35 @@
 // The template backend: where a new backend starts (a native Wayland one, say).
-// Every function of platform/toolkit.h is here, in the header's order, with
-// the rule it must keep and what to do; as it stands it builds, and a program
-// linked with it says at Start that nothing is implemented and ends with
-// status 1. Copy this folder, rename it, fill each function in, and run the
-// contract's table on it (tests/contract/).
+// Every function of platform/backend.h is here, in its order, with what it
+// must do; the front (platform/toolkit.cpp) has already checked every handle
+// and argument, so a function here only does its system's part. As it stands
+// it builds, and a program linked with it says at Start that nothing is
+// implemented and ends with status 1. Copy this folder, rename it, fill each
+// function in, and run the contract's table on it (tests/contract/).
 //
 // Implements: nothing yet.
 // Leaves out: everything (GetCapabilities says so, as a new backend's first
 //   honest answer).
-// Keep one record for each window and control behind its handle
-// (platform/handle_table.h): the toolkit's object, the callbacks, and for
-// pictures the image, its BITMAP record and what the screen needs of it.
+// Derive one Object for each kind (window, button, label, picture) holding
+// what the toolkit needs of it: its toolkit object, and for pictures the
+// image, its BITMAP record and what the screen needs of it. Report the user's
+// acts with platform::front::Clicked, CloseAsked and Rescaled, by the
+// object's handle.
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/standard_streams.h"
-#include "platform/toolkit.h"
+#include "platform/backend.h"
 
-namespace platform {
+namespace platform::backend {
 
-// A program with a terminal writes it there; where it may have none (as a
-// GUI program on Windows), show it in a box instead.
+// A program with a terminal writes it there (front::WriteToStandardStreams);
+// where it may have none (as a GUI program on Windows), show it in a box.
 void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    WriteToStandardStreams(out, err);
+    front::WriteToStandardStreams(out, err);
 }
 
 bool Start(const ProgramIdentity& program) {
     // Connect to the display; name the program to it from `program` (window
-    // class, application id); pass the user's decimal separator to
-    // SetDecimalSeparator. On failure say why in one line and return false.
+    // class, application id). On failure say why in one line and return false.
     std::fprintf(stderr, "%.*s: this program was built with the template backend, which implements nothing\n",
                  static_cast<int>(program.id.size()), program.id.data());
     return false;
@@ -37,54 +38,58 @@ bool Start(const ProgramIdentity& program) {
 // What this backend honours of what it may leave out (Capabilities).
 Capabilities GetCapabilities() { return {}; }
 
-// The display's scale where windows open: dpi and the pictures' whole factor.
-DisplayScale GetDisplayScale() { return {}; }
+// The DPI where windows open (96 without a scale); the front makes the
+// pictures' factor of it.
+int DisplayDpi() { return kDesignDpi; }
+
+// The user's decimal separator as the system reports it, in UTF-8.
+std::string DecimalSeparator() { return "."; }
 
 // A hidden top-level window with the style's border and buttons, its client
-// area exactly style.client; keep the callbacks for the window's life.
-Handle CreateTopLevel(const WindowStyle&, std::function<void()>, std::function<void()>,
-                      std::function<void(DisplayScale)>) {
-    return 0;
-}
+// area exactly style.client.
+std::unique_ptr<Object> CreateTopLevel(Handle, const WindowStyle&) { return nullptr; }
 
-// A push button at `place` that takes the window's focus; Space and Enter
-// press it; onClick once per press. 0 when `window` is not a window.
-Handle CreateButton(Handle, std::string_view, Rect, std::string_view, std::function<void()>) { return 0; }
+// A push button at `place` in `window` that takes the window's focus; Space
+// and Enter press it (front::Clicked, once per press).
+std::unique_ptr<Object> CreateButton(Object&, Handle, std::string_view, Rect, std::string_view) { return nullptr; }
 
 // A left-aligned line of text, centred down its place, cut at its right edge.
-Handle CreateLabel(Handle, std::string_view, Rect, std::string_view) { return 0; }
+std::unique_ptr<Object> CreateLabel(Object&, Handle, std::string_view, Rect, std::string_view) { return nullptr; }
 
 // A picture box at `place` with an image of imageWidth x imageHeight in the
-// display's pixel format (rows of RowBytes, platform/bitmap_copy.h), drawn at
-// the whole factor place.width / imageWidth, starting in the menu-text colour.
-Handle CreatePicture(Handle, std::string_view, Rect, int, int) { return 0; }
+// display's pixel format (rows of RowBytes), drawn at the whole factor
+// place.width / imageWidth, starting in the menu-text colour.
+std::unique_ptr<Object> CreatePicture(Object&, Handle, std::string_view, Rect, int, int) { return nullptr; }
 
 // A window's title or a control's text; the place does not change.
-void SetCaption(Handle, std::string_view) {}
-std::string GetCaption(Handle) { return {}; }
+void SetCaption(Object&, std::string_view) {}
+std::string GetCaption(Object&) { return {}; }
 
 // A control's new place; a window's new client size, its top left kept.
-void Place(Handle, Rect) {}
-Rect GetPlace(Handle) { return {}; }
+void PlaceControl(Object&, Rect) {}
+void SetClientSize(Object&, int, int) {}
+Rect GetPlace(Object&) { return {}; }
 
 // The text's width in the control's font at its window's scale, overhang included.
-int MeasureText(Handle, std::string_view) { return 0; }
+int MeasureText(Object&, std::string_view) { return 0; }
 
 // The widest this window may become: plan for it where the backend fits
 // windows to a screen.
-void ReserveWidth(Handle, int) {}
+void ReserveWidth(Object&, int) {}
 
-// Show without modality and activate; onActivate when it was hidden.
-void Show(Handle) {}
-void Hide(Handle) {}
-
-// The picture's handle when it is a picture (its image's handle), else 0.
-ImageHandle PictureImage(Handle) { return 0; }
+// Show without modality and activate; the front runs onActivate after it.
+void Show(Object&, bool) {}
+void Hide(Object&) {}
 
 // Put the image on the screen; at most one frame in flight.
-void RepaintNow(Handle) {}
+void RepaintNow(Object&) {}
 // Wait until every repaint so far is on the screen.
-void AwaitRepaints(Handle) {}
+void AwaitRepaints(Object&) {}
+
+// The image's record: its size, row bytes and bits a pixel.
+fire::BITMAP DescribeImage(Object&) { return {}; }
+// Copy `count` bytes (the front bounded them) into the image.
+int32_t WriteImage(Object&, const uint8_t*, uint32_t) { return 0; }
 
 // Deliver what has arrived, without waiting; any callback may run here.
 void PumpEvents() {}
@@ -102,11 +107,7 @@ void EndProgram(int status) {
     std::_Exit(status);
 }
 
-// Let platform/bitmap_copy.h do the copying once the picture is found.
-int32_t GetObjectA(ImageHandle, int32_t, fire::BITMAP*) { return 0; }
-int32_t SetBitmapBits(ImageHandle, uint32_t, const void*) { return 0; }
-
 // A millisecond counter that wraps at 2^32.
 uint32_t GetTickCount() { return 0; }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -1,5 +1,6 @@
 # Makes the page's site (run by fire_web_site with cmake -P):
-#   -DPAGE=<this folder> -DICONS=<folder of PNGs> -DFOLDER=<the site>
+#   -DPAGE=<this folder> -DIDENTITY=<the program's icons (PNG) and manifest>
+#   -DFOLDER=<the site>
 #   -DPROGRAM=<the program's module (.js), its .wasm beside it> -DVERSION=<x.y.z>
 # The files that never change for a build go under <version>-<hash>/, the hash
 # taken over their contents, so that a cache (the browser's, a server's, the
@@ -8,7 +9,7 @@
 get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME_WE)
 set(built ${PROGRAM} ${program_dir}/${program_name}.wasm ${PAGE}/fire-page.js ${PAGE}/fire.css
-    ${PAGE}/index.html.in ${PAGE}/sw.js.in ${PAGE}/manifest.webmanifest)
+    ${PAGE}/index.html.in ${PAGE}/sw.js.in ${IDENTITY}/manifest.webmanifest)
 set(sums "")
 foreach(file IN LISTS built)
   file(SHA256 ${file} sum)
@@ -23,11 +24,11 @@ file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/${FIRE_BUILD})
 file(COPY ${PROGRAM} ${program_dir}/${program_name}.wasm ${PAGE}/fire.css DESTINATION ${FOLDER}/${FIRE_BUILD})
 configure_file(${PAGE}/fire-page.js ${FOLDER}/${FIRE_BUILD}/fire-page.js @ONLY)
-file(GLOB icons RELATIVE ${ICONS} ${ICONS}/*.png)
+file(GLOB icons RELATIVE ${IDENTITY} ${IDENTITY}/*.png)
 foreach(icon IN LISTS icons)
-  file(COPY ${ICONS}/${icon} DESTINATION ${FOLDER})
+  file(COPY ${IDENTITY}/${icon} DESTINATION ${FOLDER})
 endforeach()
-file(COPY ${PAGE}/manifest.webmanifest ${PAGE}/HOSTING.txt DESTINATION ${FOLDER})
+file(COPY ${IDENTITY}/manifest.webmanifest ${PAGE}/HOSTING.txt DESTINATION ${FOLDER})
 
 # What the service worker keeps for offline use: the page and everything it loads.
 set(offline "./" manifest.webmanifest ${icons})

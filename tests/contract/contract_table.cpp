@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -5,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_copy.h"
+#include "platform/backend.h"
 #include "tests/contract/contract.h"
 
 namespace contract {
@@ -76,6 +77,18 @@ void WrongHandles(Scene& s, Findings& findings) {
     EXPECT(platform::CreateLabel(s.button, "Bad", {0, 0, 10, 10}, "x") == 0, "a label in a button");
     EXPECT(platform::CreatePicture(s.label, "Bad", {0, 0, 10, 10}, 10, 10) == 0, "a picture in a label");
     EXPECT(platform::CreateButton(s.picture, "Bad", {0, 0, 10, 10}, "x", [] {}) == 0, "a button in a picture");
+    // A picture's image is a handle of its own, no window or control.
+    const Handle image = platform::PictureImage(s.picture);
+    EXPECT(image != s.window && image != s.button && image != s.label && image != s.probe, "an image is another's handle");
+    const Rect pictureAt = platform::GetPlace(s.picture);
+    platform::Place(image, {1, 2, 3, 4});
+    platform::SetCaption(image, "x");
+    platform::Show(image);
+    EXPECT(Same(platform::GetPlace(image), {}), "GetPlace of an image");
+    EXPECT(Same(platform::GetPlace(s.picture), pictureAt), "placing an image moved its picture");
+    EXPECT(platform::GetCaption(image).empty(), "an image took a caption");
+    EXPECT(platform::PictureImage(image) == 0, "an image has an image");
+    EXPECT(platform::CreateLabel(image, "Bad", {0, 0, 10, 10}, "x") == 0, "a label in an image");
 }
 
 // A caption changes the text it names and nothing else: a window's title
@@ -205,17 +218,16 @@ void Scale(Scene&, Findings& findings) {
     EXPECT(scale.dpi > 0 && scale.pictureFactor >= 1, "no scale");
     if (!platform::GetCapabilities().displayScale)
         EXPECT(scale.dpi == 96 && scale.pictureFactor == 1, "a scale of " + std::to_string(scale.dpi) + " dpi");
+    EXPECT(scale.pictureFactor == std::max(1, scale.dpi / 96),
+           "a picture factor of " + std::to_string(scale.pictureFactor) + " at " + std::to_string(scale.dpi) + " dpi");
 }
 
-// "0.00" with one separator of the user's, no grouping.
+// The user's decimal separator as the system gives it: some text, on one
+// line (the app judges the rest).
 void Numbers(Scene&, Findings& findings) {
-    const std::string one = platform::FormatNumber(1.5);
-    EXPECT(one.size() >= 4 && one.front() == '1' && one.substr(one.size() - 2) == "50", "1.5 reads '" + one + "'");
-    const std::string separator = one.size() >= 4 ? one.substr(1, one.size() - 3) : "";
-    EXPECT(!separator.empty() && separator.find_first_of("0123456789") == std::string::npos,
-           "the separator is '" + separator + "'");
-    const std::string big = platform::FormatNumber(1234567.891);
-    EXPECT(big == "1234567" + separator + "89", "1234567.891 reads '" + big + "'");
+    const std::string separator = platform::DecimalSeparator();
+    EXPECT(!separator.empty(), "no decimal separator");
+    EXPECT(separator.find_first_of("\r\n") == std::string::npos, "the separator '" + separator + "' breaks a line");
 }
 
 #undef EXPECT

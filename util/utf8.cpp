@@ -1,6 +1,6 @@
-#include "platform/utf8.h"
+#include "util/utf8.h"
 
-namespace platform {
+namespace util {
 
 long NextCodePoint(std::string_view& text) {
     if (text.empty()) return -1;
@@ -33,4 +33,4 @@ std::string Printable(std::string_view text, size_t mostBytes) {
     return shown;
 }
 
-}  // namespace platform
+}  // namespace util

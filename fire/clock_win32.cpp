@@ -1,9 +1,9 @@
 // Time of day on Windows.
 #include <windows.h>
 
-#include "platform/clock.h"
+#include "fire/clock.h"
 
-namespace platform {
+namespace fire {
 
 float SecondsSinceMidnight() {
     SYSTEMTIME now;
@@ -12,4 +12,4 @@ float SecondsSinceMidnight() {
                               now.wMilliseconds / 1000.0);
 }
 
-}  // namespace platform
+}  // namespace fire

@@ -1,8 +1,8 @@
-#include "platform/random.h"
+#include "fire/random.h"
 
 #include "fire/cpu.h"
 
-namespace platform {
+namespace fire {
 
 void Generator::Reseed(float seed) {
     // Fold the seed's bits into the state and stir: equal seeds in a row still
@@ -78,4 +78,4 @@ FIRE_AVX2 uint64_t Generator::FillAvx2(const uint64_t* first, uint32_t* out,
 bool Generator::FillVector(uint32_t*, int) { return false; }
 #endif
 
-}  // namespace platform
+}  // namespace fire

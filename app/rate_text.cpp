@@ -1,17 +1,12 @@
-#include "platform/number_format.h"
+#include "app/rate_text.h"
 
 #include <cstdio>
 
 #include "platform/toolkit.h"
-#include "platform/utf8.h"
+#include "util/utf8.h"
 
-namespace platform {
+namespace app {
 namespace {
-
-std::string& Separator() {
-    static std::string separator = ".";
-    return separator;
-}
 
 // Windows lets a user type up to three characters for the separator.
 constexpr int kMostSeparatorCharacters = 3;
@@ -22,13 +17,13 @@ constexpr int kMostSeparatorCharacters = 3;
 bool Misleads(long c) {
     const bool digit = (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9) ||
                        (c >= 0x0966 && c <= 0x096F) || (c >= 0xFF10 && c <= 0xFF19);
-    return IsControl(c) || digit;
+    return util::IsControl(c) || digit;
 }
 
 bool UsableSeparator(std::string_view text) {
     if (text.empty()) return false;  // it would glue the decimals to the units
     for (int count = 0; !text.empty(); ++count) {
-        const long c = NextCodePoint(text);
+        const long c = util::NextCodePoint(text);
         if (c < 0 || Misleads(c) || count == kMostSeparatorCharacters) return false;
     }
     return true;
@@ -36,13 +31,13 @@ bool UsableSeparator(std::string_view text) {
 
 }  // namespace
 
-void SetDecimalSeparator(std::string_view separator) {
+std::string ShownSeparator(std::string_view systemSeparator) {
     // Whatever the system's settings hold, the label shows a rate a person
     // reads right: a separator that could not be, "." instead.
-    Separator() = UsableSeparator(separator) ? separator : std::string_view(".");
+    return std::string(UsableSeparator(systemSeparator) ? systemSeparator : std::string_view("."));
 }
 
-std::string FormatNumber(double value) { return FormatFixed2(value, Separator()); }
+std::string FormatNumber(double value) { return FormatFixed2(value, ShownSeparator(platform::DecimalSeparator())); }
 
 std::string FormatFixed2(double value, std::string_view decimalSeparator) {
     // printf in the "C" locale: a point, no grouping, at least one leading digit,
@@ -55,4 +50,4 @@ std::string FormatFixed2(double value, std::string_view decimalSeparator) {
     return out;
 }
 
-}  // namespace platform
+}  // namespace app

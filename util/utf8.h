@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace util {
 
 // The code point at the front of `text`, consumed; or -1 for bytes that are
 // not UTF-8 (a stray byte, a cut or overlong sequence, a surrogate), of which
@@ -20,4 +20,4 @@ constexpr bool IsControl(long c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) |
 // `mostBytes` bytes of it, cut between characters and then marked "...".
 std::string Printable(std::string_view text, size_t mostBytes);
 
-}  // namespace platform
+}  // namespace util

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "fire/clock.h"
 
-namespace platform {
+namespace fire {
 
 class Generator {
 public:
@@ -107,4 +107,4 @@ struct ProcessRandom {
     void Fill24(uint32_t* out, int n) { ProcessGenerator().Fill24(out, n); }
 };
 
-}  // namespace platform
+}  // namespace fire

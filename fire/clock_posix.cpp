@@ -1,9 +1,9 @@
 // The time of day on POSIX systems.
 #include <ctime>
 
-#include "platform/clock.h"
+#include "fire/clock.h"
 
-namespace platform {
+namespace fire {
 
 float SecondsSinceMidnight() {
     // The coarse clock (a few milliseconds) is plenty for a seed and costs a
@@ -24,4 +24,4 @@ float SecondsSinceMidnight() {
                               static_cast<double>(now.tv_nsec) * 1e-9);
 }
 
-}  // namespace platform
+}  // namespace fire

@@ -2,7 +2,7 @@
 // coarse real-time clock is not there under Emscripten.
 #include <emscripten.h>
 
-#include "platform/clock.h"
+#include "fire/clock.h"
 
 // clang-format off
 // This runs twice a frame: each wall-clock second is converted to local time
@@ -20,8 +20,8 @@ EM_JS(double, fire_web_seconds_since_midnight, (), {
 });
 // clang-format on
 
-namespace platform {
+namespace fire {
 
 float SecondsSinceMidnight() { return static_cast<float>(fire_web_seconds_since_midnight()); }
 
-}  // namespace platform
+}  // namespace fire
