@@ -107,6 +107,23 @@ TEST(Printable, ShowsOutsideTextSafelyOnOneLine) {
     }
 }
 
+// What the page and others turn into UTF-8 reads back as the same character.
+TEST(Utf8, AppendedCodePointsReadBack) {
+    for (const long c : {0x24L, 0x7FL, 0x80L, 0x66BL, 0x7FFL, 0x800L, 0x20ACL, 0xFFFFL, 0x10000L, 0x10FFFFL}) {
+        SCOPED_TRACE(c);
+        std::string text;
+        util::AppendUtf8(text, c);
+        std::string_view view = text;
+        EXPECT_EQ(util::NextCodePoint(view), c);
+        EXPECT_TRUE(view.empty());
+    }
+    for (const long bad : {-1L, 0xD800L, 0xDFFFL, 0x110000L}) {
+        std::string text;
+        util::AppendUtf8(text, bad);
+        EXPECT_EQ(text, "\xEF\xBF\xBD") << bad;  // U+FFFD
+    }
+}
+
 TEST(Show, ActivatesAWindowOnlyWhenItAppears) {
     scripted::Reset(32);
     int activations = 0;

@@ -12,6 +12,10 @@ namespace util {
 // the first byte alone is consumed.
 long NextCodePoint(std::string_view& text);
 
+// The UTF-8 of a code point (up to U+10FFFF; a surrogate or anything larger
+// as U+FFFD), appended to `out`.
+void AppendUtf8(std::string& out, long codePoint);
+
 // A control character: C0, DEL, C1, or the line and paragraph separators.
 constexpr bool IsControl(long c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 

@@ -3,17 +3,16 @@
 // that the program's pump drains, the canvas puts, the modal message box and
 // the waits that hand the browser control (Asyncify).
 //
-// The numbers of the control kinds and of the events are the ones the C++
-// side names in toolkit_web.cpp (enum Kind, enum Event); they must match.
+// The numbers of the events are the ones the C++ side names in toolkit_web.cpp
+// (enum Event); they must match. Each kind of control has a function of its
+// own, as the front calls each only with its kind.
 // No ?. or ??: the minifier of Debian 12's emscripten (3.1.6) cannot read them.
 
 mergeInto(LibraryManager.library, {
   fire_web_setup: function () {
     const kUnit = 2;  // CSS pixels to a window's pixel at zoom 1 (--wp in fire.css)
     const fire = {
-      kind: { button: 0, label: 1, picture: 2, window: 3 },
       event: { none: 0, click: 1, close: 2 },
-      tag: ["button", "span", "canvas"],  // by kind
       // ?zoom=N: CSS pixels to a window pixel, a whole number from 1, no
       // larger than fits the viewport (at a pixel ratio such as 2.625, the
       // nearest below that makes whole screen pixels); anything else is
@@ -88,6 +87,19 @@ mergeInto(LibraryManager.library, {
       box.style.transform = `scale(${scale})`;
       box.dataset.zoom = pixels / ratio;
       box.dataset.pixels = pixels;
+    };
+    // A control's element in its window at its place, known by its handle.
+    fire.control = function (handle, window, tag, name, x, y, w, h) {
+      const node = document.createElement(tag);
+      node.className = "fire-" + tag;
+      node.dataset.name = UTF8ToString(name);
+      node.style.left = fire.px(x);
+      node.style.top = fire.px(y);
+      node.style.width = fire.px(w);
+      node.style.height = fire.px(h);
+      fire.nodes[window].fireClient.append(node);
+      fire.nodes[handle] = node;
+      return node;
     };
     // The width of a text in a control's font, in window pixels.
     fire.measure = function (node, text) {
@@ -187,38 +199,31 @@ mergeInto(LibraryManager.library, {
     fire.nodes[handle] = box;
   },
 
-  fire_web_control: function (handle, window, kind, name, x, y, w, h, imageWidth, imageHeight, caption) {
+  fire_web_button: function (handle, window, name, x, y, w, h, caption) {
     const fire = Module.fire;
-    const tag = fire.tag[kind];
-    const node = document.createElement(tag);
-    node.className = "fire-" + tag;
-    node.dataset.name = UTF8ToString(name);
-    node.style.left = fire.px(x);
-    node.style.top = fire.px(y);
-    if (kind === fire.kind.button) {
-      node.style.width = fire.px(w);
-      node.style.height = fire.px(h);
-      node.textContent = UTF8ToString(caption);
-      node.onclick = () => fire.push(handle, fire.event.click);
-    } else if (kind === fire.kind.label) {
-      node.style.width = fire.px(w);
-      node.style.height = fire.px(h);
-      node.style.lineHeight = fire.px(h);  // the text centred down its place
-      node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
-      node.setAttribute("aria-atomic", "true");
-      node.textContent = UTF8ToString(caption);
-    } else {
-      // A picture is named for its window ("Fire").
-      node.setAttribute("role", "img");
-      node.setAttribute("aria-label", fire.nodes[window].getAttribute("aria-label"));
-      node.width = imageWidth;
-      node.height = imageHeight;
-      node.style.width = fire.px(w);
-      node.style.height = fire.px(h);
-      node.getContext("2d").fillRect(0, 0, imageWidth, imageHeight);
-    }
-    fire.nodes[window].fireClient.append(node);
-    fire.nodes[handle] = node;
+    const node = fire.control(handle, window, "button", name, x, y, w, h);
+    node.textContent = UTF8ToString(caption);
+    node.onclick = () => fire.push(handle, fire.event.click);
+  },
+
+  fire_web_label: function (handle, window, name, x, y, w, h, caption) {
+    const fire = Module.fire;
+    const node = fire.control(handle, window, "span", name, x, y, w, h);
+    node.style.lineHeight = fire.px(h);  // the text centred down its place
+    node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
+    node.setAttribute("aria-atomic", "true");
+    node.textContent = UTF8ToString(caption);
+  },
+
+  fire_web_picture: function (handle, window, name, x, y, w, h, imageWidth, imageHeight) {
+    const fire = Module.fire;
+    const node = fire.control(handle, window, "canvas", name, x, y, w, h);
+    // A picture is named for its window ("Fire").
+    node.setAttribute("role", "img");
+    node.setAttribute("aria-label", fire.nodes[window].getAttribute("aria-label"));
+    node.width = imageWidth;
+    node.height = imageHeight;
+    node.getContext("2d").fillRect(0, 0, imageWidth, imageHeight);
   },
 
   fire_web_caption: function (handle, caption) {
