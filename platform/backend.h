@@ -96,9 +96,11 @@ uint32_t GetTickCount();
 namespace front {
 
 // A press of a button (click, Space, Enter, a screen reader's action).
-void Clicked(Handle button);
-// The user asks to close a window (close box, the system's close command).
-void CloseAsked(Handle window);
+// False when the app gave the handle no callback for it.
+bool Clicked(Handle button);
+// The user asks to close a window (close box, the system's close command);
+// false as above, where the system's own close may go on.
+bool CloseAsked(Handle window);
 // The window came to a display of this DPI; the app lays it out again.
 void Rescaled(Handle window, int dpi);
 // Whether the app lays this window out again on another scale.

@@ -225,12 +225,18 @@ uint32_t GetTickCount() { return backend::GetTickCount(); }
 
 namespace front {
 
-void Clicked(Handle button) {
-    if (Node* n = Find(button, Kind::Button); n && n->onClick) n->onClick();
+bool Clicked(Handle button) {
+    Node* n = Find(button, Kind::Button);
+    if (!n || !n->onClick) return false;
+    n->onClick();
+    return true;
 }
 
-void CloseAsked(Handle window) {
-    if (Node* n = Find(window, Kind::Window); n && n->onUnload) n->onUnload();
+bool CloseAsked(Handle window) {
+    Node* n = Find(window, Kind::Window);
+    if (!n || !n->onUnload) return false;
+    n->onUnload();
+    return true;
 }
 
 void Rescaled(Handle window, int dpi) {

@@ -6,7 +6,7 @@
 // (Space and Enter on the focused button) in both pumps, and MessageBoxW for
 // the message box.
 //
-// Implements: the whole contract of platform/toolkit.h, taskbarButton and
+// Implements: the whole of platform/backend.h, taskbarButton and
 //   minMaxButtons included; each window at the DPI of its monitor (per-monitor
 //   aware: WM_DPICHANGED sets the fonts and has the app lay it out again in
 //   the rectangle the system suggests), kept to the scales Windows offers
@@ -29,20 +29,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_copy.h"
-#include "platform/handle_table.h"
-#include "platform/number_format.h"
-#include "platform/toolkit.h"
+#include "platform/backend.h"
 
 namespace platform {
 namespace {
 
-// The fire's surface record, beside the Windows BITMAP that it is copied from.
-using SurfaceRecord = fire::BITMAP;
-
 constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
 constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
-constexpr int kDesignDpi = 96;    // the scale 1 of DisplayScale
+
 // The scales Windows offers, 100% to 500%: a DPI that a setting (LogPixels)
 // or a driver gives outside them is brought into them, so that the controls
 // are never too small to read nor the window a screen of its own.
@@ -57,9 +51,10 @@ constexpr int kMostCascadeSteps = 16;
 
 int BoundedDpi(int dpi) { return std::clamp(dpi, kLeastDpi, kMostDpi); }
 
-struct Entry {
+// A window or control, found from its HWND through a window property.
+struct Entry : Object {
     HWND hwnd = nullptr;
-    Handle window = 0;                 // controls: their top-level window
+    bool topLevel = false;
     HBITMAP bitmap = nullptr;          // pictures: the persistent image
     SIZE bitmapSize{};                 // pictures: the image's own size
     std::vector<uint16_t> converted;   // pictures on 5-5-5 surfaces: the words in their layout
@@ -67,17 +62,18 @@ struct Entry {
     SIZE minTrack{};                   // top-level windows: the outer size of their client area
     HWND focus = nullptr;              // top-level windows: the control that takes the focus
     int dpi = 0;                       // top-level windows: the DPI of the monitor they are on
-    std::function<void()> onActivate, onUnload, onClick;
-    std::function<void(DisplayScale)> onRescale;
 };
 
-Entry* Find(Handle h) { return Registry<Entry>().Find(h); }
+// The property that ties a window of ours to its entry; no other window has it.
+constexpr const wchar_t* kEntryProperty = L"platform.Entry";
 
-Entry* EntryOf(HWND hwnd) {
-    return Registry<Entry>().FindIf([hwnd](const Entry& e) { return e.hwnd == hwnd; });
+Entry* EntryOf(HWND hwnd) { return hwnd ? static_cast<Entry*>(::GetPropW(hwnd, kEntryProperty)) : nullptr; }
+Entry& EntryOf(Object& object) { return static_cast<Entry&>(object); }
+
+std::unique_ptr<Entry> Adopt(std::unique_ptr<Entry> entry) {
+    ::SetPropW(entry->hwnd, kEntryProperty, entry.get());
+    return entry;
 }
-
-Handle Register(std::unique_ptr<Entry> entry) { return Registry<Entry>().Add(std::move(entry)); }
 
 // The program's names from Start, and the window classes made from its name
 // ("<name>TopLevel", "<name>Picture"), so that they are the program's own.
@@ -168,9 +164,6 @@ int PrimaryMonitorDpi() {
     return BoundedDpi(SystemDpi());
 }
 
-// Pictures grow by a whole factor only, so that every pixel of the fire stays
-// an equal square: 1 up to 191 DPI, 2 from 192.
-DisplayScale ScaleAt(int dpi) { return {dpi, std::max(1, dpi / kDesignDpi)}; }
 RECT ToRECT(Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 // The system's message font at a DPI, made once for each DPI the windows
@@ -194,14 +187,18 @@ HFONT MessageFont(int dpi) {
 
 // The user's decimal separator, read at start and again when the user changes
 // the regional settings, so that the next rate shows the new one.
-// Read whole, however long, so that SetDecimalSeparator judges it.
+// Read whole, however long, so that the app judges it.
+std::string& Separator() {
+    static std::string separator = ".";
+    return separator;
+}
 void ReadDecimalSeparator() {
     const int size = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, nullptr, 0);
     std::wstring separator(static_cast<size_t>(std::max(size, 1)), L'\0');
-    if (size > 0 && ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator.data(), size) > 0)
-        SetDecimalSeparator(Utf8(separator.c_str()));
-    else
-        SetDecimalSeparator(".");
+    std::string read = size > 0 && ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator.data(), size) > 0
+                           ? Utf8(separator.c_str())
+                           : std::string(".");
+    Separator().swap(read);  // a swap: GCC 12 at -O3 takes the assignment's copy for an overlap
 }
 
 Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
@@ -214,10 +211,8 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED) {
-                if (Entry* button = EntryOf(reinterpret_cast<HWND>(lParam)); button && button->onClick) {
-                    button->onClick();
+                if (Entry* button = EntryOf(reinterpret_cast<HWND>(lParam)); button && front::Clicked(button->handle))
                     return 0;
-                }
             }
             break;
         case WM_ACTIVATE:
@@ -251,10 +246,7 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                 ReadDecimalSeparator();
             break;
         case WM_CLOSE:
-            if (self && self->onUnload) {
-                self->onUnload();
-                return 0;
-            }
+            if (self && front::CloseAsked(self->handle)) return 0;
             break;
         default:
             break;
@@ -346,16 +338,6 @@ void RegisterClasses() {
     if (!::RegisterClassExW(&picture)) Fatal(L"The program could not register its picture class.");
 }
 
-Entry* WindowEntry(Handle h) {
-    Entry* e = Find(h);
-    return e && !e->window ? e : nullptr;
-}
-
-HWND WindowOf(Handle h) {
-    Entry* e = Find(h);
-    return e ? e->hwnd : nullptr;
-}
-
 // Resizes a top-level window so that its client area is exactly `client`,
 // whatever frame the system draws (themes and Wine differ from what
 // AdjustWindowRectEx expects), and keeps that size as its smallest.
@@ -384,11 +366,11 @@ void UseMessageFont(HWND control) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(control))), TRUE);
 }
 
-HWND CreateChild(const wchar_t* windowClass, Handle window, RECT place, std::string_view caption, DWORD style,
+HWND CreateChild(const wchar_t* windowClass, Object& window, RECT place, std::string_view caption, DWORD style,
                  int id = 0) {
     HWND child = ::CreateWindowExW(0, windowClass, Utf16(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
                                    place.left, place.top, place.right - place.left, place.bottom - place.top,
-                                   WindowOf(window), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   EntryOf(window).hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (!child) Fatal(L"The program could not create its window.");
     UseMessageFont(child);
@@ -416,7 +398,7 @@ void MovedToDpi(Entry& window, int dpi, const RECT& suggested) {
     ::SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top, window.minTrack.cx, window.minTrack.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     SetFonts(window.hwnd);
-    if (window.onRescale) window.onRescale(ScaleAt(dpi));
+    front::Rescaled(window.handle, dpi);
     ::InvalidateRect(window.hwnd, nullptr, TRUE);
 }
 
@@ -486,13 +468,14 @@ void PlaceOnScreen(Entry& window) {
             if (width <= workWidth && height <= workHeight) break;
             const int frameWidth = width - client.right, frameHeight = height - client.bottom;
             if ((2 * frameWidth > workWidth || 2 * frameHeight > workHeight) && DropCaption(window)) continue;
-            if (window.dpi <= kLeastDpi || !window.onRescale || client.right <= 0 || client.bottom <= 0) break;
+            if (window.dpi <= kLeastDpi || !front::Rescales(window.handle) || client.right <= 0 || client.bottom <= 0)
+                break;
             // The client grows about as the DPI does; each pass is smaller.
             const int fits = std::min(::MulDiv(window.dpi, workWidth - frameWidth, client.right),
                                       ::MulDiv(window.dpi, workHeight - frameHeight, client.bottom));
             window.dpi = std::clamp(fits, kLeastDpi, window.dpi - 1);
             SetFonts(window.hwnd);
-            window.onRescale(ScaleAt(window.dpi));
+            front::Rescaled(window.handle, window.dpi);
         }
         const int width = outer.right - outer.left, height = outer.bottom - outer.top;
         corner.x = std::max(work.left, std::min<LONG>(corner.x, work.right - width));
@@ -505,10 +488,13 @@ void PlaceOnScreen(Entry& window) {
 // The dialog keyboard for our windows: Tab, Space and Enter on the button.
 bool DialogKey(MSG& message) {
     HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    return root && EntryOf(root) && ::IsDialogMessageW(root, &message);
+    const Entry* e = EntryOf(root);
+    return e && e->topLevel && ::IsDialogMessageW(root, &message);
 }
 
 }  // namespace
+
+namespace backend {
 
 // A Windows program has standard handles only where it was started with them
 // (redirected, or from a console that it shares): written there when it
@@ -550,10 +536,11 @@ Capabilities GetCapabilities() {
     return c;
 }
 
-DisplayScale GetDisplayScale() { return ScaleAt(PrimaryMonitorDpi()); }
+int DisplayDpi() { return PrimaryMonitorDpi(); }
 
-Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate,
-                      std::function<void()> onUnload, std::function<void(DisplayScale)> onRescale) {
+std::string DecimalSeparator() { return Separator(); }
+
+std::unique_ptr<Object> CreateTopLevel(Handle self, const WindowStyle& style) {
     RegisterClasses();
     DWORD ws = WS_POPUP;
     if (style.border) {
@@ -569,9 +556,8 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     RECT outer = ToRECT(style.client);
     ::AdjustWindowRectEx(&outer, ws, FALSE, exStyle);
     auto entry = std::make_unique<Entry>();
-    entry->onActivate = std::move(onActivate);
-    entry->onUnload = std::move(onUnload);
-    entry->onRescale = std::move(onRescale);
+    entry->handle = self;
+    entry->topLevel = true;
     entry->dpi = PrimaryMonitorDpi();  // the scale the app laid it out for
     entry->fixed = !style.resizable;
     entry->minTrack = {outer.right - outer.left, outer.bottom - outer.top};
@@ -584,34 +570,32 @@ Handle CreateTopLevel(const WindowStyle& style, std::function<void()> onActivate
     RECT inner{};
     ::GetClientRect(entry->hwnd, &inner);
     if (inner.right != client.cx || inner.bottom != client.cy) SetClientSize(*entry, client);
-    return Register(std::move(entry));
+    return Adopt(std::move(entry));
 }
 
-Handle CreateButton(Handle window, std::string_view, Rect place, std::string_view caption,
-                    std::function<void()> onClick) {
-    if (!WindowEntry(window)) return 0;
+std::unique_ptr<Object> CreateButton(Object& window, Handle self, std::string_view, Rect place,
+                                     std::string_view caption) {
     auto entry = std::make_unique<Entry>();
-    entry->window = window;
+    entry->handle = self;
     entry->hwnd = CreateChild(WC_BUTTONW, window, ToRECT(place), caption, BS_DEFPUSHBUTTON | WS_TABSTOP, kButtonId);
-    entry->onClick = std::move(onClick);
-    if (Entry* top = WindowEntry(window); top && !top->focus) top->focus = entry->hwnd;
-    return Register(std::move(entry));
+    if (Entry& top = EntryOf(window); !top.focus) top.focus = entry->hwnd;
+    return Adopt(std::move(entry));
 }
 
-Handle CreateLabel(Handle window, std::string_view, Rect place, std::string_view caption) {
-    if (!WindowEntry(window)) return 0;
+std::unique_ptr<Object> CreateLabel(Object& window, Handle self, std::string_view, Rect place,
+                                    std::string_view caption) {
     auto entry = std::make_unique<Entry>();
-    entry->window = window;
+    entry->handle = self;
     // Centred down its place: a label given its button's row shares the
     // button's baseline.
     entry->hwnd = CreateChild(WC_STATICW, window, ToRECT(place), caption, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
-    return Register(std::move(entry));
+    return Adopt(std::move(entry));
 }
 
-Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth, int imageHeight) {
-    if (!WindowEntry(window) || imageWidth <= 0 || imageHeight <= 0) return 0;
+std::unique_ptr<Object> CreatePicture(Object& window, Handle self, std::string_view, Rect place, int imageWidth,
+                                      int imageHeight) {
     auto entry = std::make_unique<Entry>();
-    entry->window = window;
+    entry->handle = self;
     entry->hwnd = CreateChild(Program().pictureClass.c_str(), window, ToRECT(place), "", 0);
     // A bitmap of the image's own size in the screen's format, cleared to
     // the menu-text colour; the window stretches it over its place.
@@ -628,105 +612,85 @@ Handle CreatePicture(Handle window, std::string_view, Rect place, int imageWidth
     ::ReleaseDC(nullptr, screen);
     if (IsFiveFiveFive(entry->bitmap))
         entry->converted.resize(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight));
-    return Register(std::move(entry));
+    return Adopt(std::move(entry));
 }
 
-void Place(Handle handle, Rect place) {
-    Entry* e = Find(handle);
-    if (!e) return;
-    if (!e->window) {
-        SetClientSize(*e, {place.width, place.height});
-        return;
-    }
-    ::SetWindowPos(e->hwnd, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+void SetClientSize(Object& window, int width, int height) { SetClientSize(EntryOf(window), {width, height}); }
+
+void PlaceControl(Object& control, Rect place) {
+    const HWND hwnd = EntryOf(control).hwnd;
+    ::SetWindowPos(hwnd, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     // The parent paints around its children: what the control left is
     // painted again, as well as the control.
-    ::RedrawWindow(::GetParent(e->hwnd), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    ::RedrawWindow(::GetParent(hwnd), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-Rect GetPlace(Handle handle) {
-    Entry* e = Find(handle);
-    if (!e) return {};
+Rect GetPlace(Object& object) {
+    const Entry& e = EntryOf(object);
     RECT r{};
-    if (!e->window) {
-        ::GetClientRect(e->hwnd, &r);
+    if (e.topLevel) {
+        ::GetClientRect(e.hwnd, &r);
         POINT corner{0, 0};
-        ::ClientToScreen(e->hwnd, &corner);
+        ::ClientToScreen(e.hwnd, &corner);
         return {corner.x, corner.y, r.right, r.bottom};
     }
-    ::GetWindowRect(e->hwnd, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(e->hwnd), reinterpret_cast<POINT*>(&r), 2);
+    ::GetWindowRect(e.hwnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(e.hwnd), reinterpret_cast<POINT*>(&r), 2);
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 // Measured with the glyphs' overhang, so that no letter is clipped.
-int MeasureText(Handle control, std::string_view text) {
-    Entry* e = Find(control);
-    if (!e || !e->window || e->bitmap) return 0;  // a button or a label: a control that is no picture
+int MeasureText(Object& control, std::string_view text) {
+    const HWND hwnd = EntryOf(control).hwnd;
     const std::wstring wide = Utf16(text);
     const int length = static_cast<int>(wide.size());
-    HDC dc = ::GetDC(e->hwnd);
-    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(e->hwnd)));
+    HDC dc = ::GetDC(hwnd);
+    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(hwnd)));
     RECT extent{0, 0, 0, 0};
     ::DrawTextW(dc, wide.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     ABC last{};
     if (length > 0 && ::GetCharABCWidthsW(dc, wide.back(), wide.back(), &last) && last.abcC < 0)
         extent.right -= last.abcC;  // the last glyph reaches past its advance
     ::SelectObject(dc, old);
-    ::ReleaseDC(e->hwnd, dc);
+    ::ReleaseDC(hwnd, dc);
     return extent.right;
 }
 
 // A window keeps its top left corner as it widens: nothing to plan.
-void ReserveWidth(Handle, int) {}
+void ReserveWidth(Object&, int) {}
 
-void SetCaption(Handle handle, std::string_view caption) {
-    Entry* e = Find(handle);
-    if (!e || e->bitmap) return;
-    ::SetWindowTextW(e->hwnd, Utf16(caption).c_str());
+void SetCaption(Object& object, std::string_view caption) {
+    ::SetWindowTextW(EntryOf(object).hwnd, Utf16(caption).c_str());
 }
 
-std::string GetCaption(Handle handle) {
-    Entry* e = Find(handle);
-    if (!e || e->bitmap) return {};
-    const int length = ::GetWindowTextLengthW(e->hwnd);
+std::string GetCaption(Object& object) {
+    const HWND hwnd = EntryOf(object).hwnd;
+    const int length = ::GetWindowTextLengthW(hwnd);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    ::GetWindowTextW(e->hwnd, text.data(), length + 1);
+    ::GetWindowTextW(hwnd, text.data(), length + 1);
     return Utf8(text.c_str());
 }
 
-void Show(Handle window) {
-    Entry* e = WindowEntry(window);
-    if (!e) return;
-    const bool wasVisible = ::IsWindowVisible(e->hwnd);
-    if (!wasVisible) PlaceOnScreen(*e);
-    ::ShowWindow(e->hwnd, SW_SHOW);
-    ::SetForegroundWindow(e->hwnd);
-    ::SetActiveWindow(e->hwnd);
-    if (e->focus) ::SetFocus(e->focus);
-    ::UpdateWindow(e->hwnd);
-    if (!wasVisible && e->onActivate) e->onActivate();
+void Show(Object& window, bool) {
+    Entry& e = EntryOf(window);
+    if (!::IsWindowVisible(e.hwnd)) PlaceOnScreen(e);
+    ::ShowWindow(e.hwnd, SW_SHOW);
+    ::SetForegroundWindow(e.hwnd);
+    ::SetActiveWindow(e.hwnd);
+    if (e.focus) ::SetFocus(e.focus);
+    ::UpdateWindow(e.hwnd);
 }
 
-void Hide(Handle window) {
-    if (Entry* e = WindowEntry(window)) ::ShowWindow(e->hwnd, SW_HIDE);
-}
+void Hide(Object& window) { ::ShowWindow(EntryOf(window).hwnd, SW_HIDE); }
 
-ImageHandle PictureImage(Handle picture) {
-    Entry* e = Find(picture);
-    return e && e->bitmap ? picture : 0;
-}
-
-void RepaintNow(Handle picture) {
-    Entry* e = Find(picture);
-    if (HWND hwnd = e && e->bitmap ? e->hwnd : nullptr) {
-        ::InvalidateRect(hwnd, nullptr, FALSE);
-        ::UpdateWindow(hwnd);
-    }
+void RepaintNow(Object& picture) {
+    const HWND hwnd = EntryOf(picture).hwnd;
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    ::UpdateWindow(hwnd);
 }
 
 // UpdateWindow paints before it returns: nothing is ever in flight.
-void AwaitRepaints(Handle) {}
+void AwaitRepaints(Object&) {}
 
 void PumpEvents() {
     MSG message;
@@ -757,39 +721,35 @@ void MessageBoxInfo(std::string_view text, std::string_view title) {
 
 void EndProgram(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
-int32_t GetObjectA(ImageHandle image, int32_t size, SurfaceRecord* out) {
-    Entry* e = Find(image);
-    if (!e || !e->bitmap || !out || size <= 0) return 0;  // before asking the system
+fire::BITMAP DescribeImage(Object& picture) {
     ::BITMAP bm{};
-    if (!::GetObjectW(e->bitmap, sizeof bm, &bm)) return 0;
+    if (!::GetObjectW(EntryOf(picture).bitmap, sizeof bm, &bm)) return {};
     // Our record keeps the 24-byte layout with a 32-bit pointer slot.
-    SurfaceRecord record{};
+    fire::BITMAP record{};
     record.bmType = bm.bmType;
     record.bmWidth = bm.bmWidth;
     record.bmHeight = bm.bmHeight;
     record.bmWidthBytes = bm.bmWidthBytes;
     record.bmPlanes = bm.bmPlanes;
     record.bmBitsPixel = static_cast<int16_t>(bm.bmBitsPixel);
-    return CopySurfaceRecord(record, size, out);
+    return record;
 }
 
-int32_t SetBitmapBits(ImageHandle image, uint32_t count, const void* bits) {
-    Entry* e = Find(image);
-    if (!e || !e->bitmap || !bits) return 0;
-    if (!e->converted.empty()) {
-        // 5-6-5 to 5-5-5: the palette's words never use green's lowest bit,
-        // so dropping it loses nothing.
-        const size_t words = BitsToCopy(count, e->converted.size() * 2) / 2;
-        const auto* from = static_cast<const uint8_t*>(bits);
+int32_t WriteImage(Object& picture, const uint8_t* bits, uint32_t count) {
+    Entry& e = EntryOf(picture);
+    if (!e.converted.empty()) {
+        // 5-6-5 to 5-5-5: each channel's top five bits, green's lowest dropped.
+        const size_t words = std::min<size_t>(count / 2, e.converted.size());
         for (size_t i = 0; i < words; ++i) {
-            const unsigned w = from[2 * i] | (from[2 * i + 1] << 8);
-            e->converted[i] = static_cast<uint16_t>(((w >> 1) & 0x7FE0) | (w & 0x001F));
+            const unsigned w = bits[2 * i] | (bits[2 * i + 1] << 8);
+            e.converted[i] = static_cast<uint16_t>(((w >> 1) & 0x7FE0) | (w & 0x001F));
         }
-        return ::SetBitmapBits(e->bitmap, static_cast<DWORD>(words * 2), e->converted.data());
+        return ::SetBitmapBits(e.bitmap, static_cast<DWORD>(words * 2), e.converted.data());
     }
-    return ::SetBitmapBits(e->bitmap, count, bits);
+    return ::SetBitmapBits(e.bitmap, count, bits);
 }
 
 uint32_t GetTickCount() { return ::GetTickCount(); }
 
+}  // namespace backend
 }  // namespace platform
