@@ -92,6 +92,10 @@ public:
                                            kFirePicture.height);
         Command1 = platform::CreateButton(Window, "Command1", places_.button, "Start", [this] { Command1_Click(); });
         Label1 = platform::CreateLabel(Window, "Label1", places_.label, labelText_);
+        // The label tells what the button's last run did: the button's
+        // description, and a status announced as each run ends.
+        platform::SetDescribedBy(Command1, Label1);
+        platform::SetLiveStatus(Label1);
         FitLabel();
     }
     FireWindow(const FireWindow&) = delete;

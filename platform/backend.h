@@ -58,6 +58,10 @@ std::unique_ptr<Object> CreateLabel(Object& window, Handle self, std::string_vie
 std::unique_ptr<Object> CreatePicture(Object& window, Handle self, std::string_view name, Rect place,
                                       int imageWidth, int imageHeight);
 
+// A control (button, label or picture) and a label; a label.
+void SetDescribedBy(Object& control, Object& label);
+void SetLiveStatus(Object& label);
+
 // A window, a button or a label.
 void SetCaption(Object& object, std::string_view caption);
 std::string GetCaption(Object& object);

@@ -134,6 +134,17 @@ Handle CreatePicture(Handle window, std::string_view name, Rect place, int image
     return h;
 }
 
+void SetDescribedBy(Handle control, Handle label) {
+    Node* c = Find(control);
+    Node* l = Find(label, Kind::Label);
+    if (!c || !l || c == l || !(c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::Picture)) return;
+    backend::SetDescribedBy(*c->object, *l->object);
+}
+
+void SetLiveStatus(Handle label) {
+    if (Node* n = Find(label, Kind::Label)) backend::SetLiveStatus(*n->object);
+}
+
 void SetCaption(Handle handle, std::string_view caption) {
     if (Node* n = FindCaptioned(handle)) backend::SetCaption(*n->object, caption);
 }

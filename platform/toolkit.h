@@ -149,6 +149,16 @@ Handle CreateLabel(Handle window, std::string_view name, Rect place, std::string
 // size `image` (the box itself is `place`: the image drawn at a whole factor).
 Handle CreatePicture(Handle window, std::string_view name, Rect place, int imageWidth, int imageHeight);
 
+// What a label means for assistive technology (screen readers), which the
+// app decides and each backend maps to its system's terms; a backend with no
+// assistive technology of its own leaves both to the system:
+// - `label` describes `control`: its text is read as the control's
+//   description, after the control's name, and follows the label's text;
+void SetDescribedBy(Handle control, Handle label);
+// - `label` is a status line: each new text is announced politely (after
+//   what is being said, the focus left where it is).
+void SetLiveStatus(Handle label);
+
 // A window's title, or a button's or label's text. Nothing else changes: the
 // place stays as the app set it.
 void SetCaption(Handle handle, std::string_view caption);

@@ -182,6 +182,12 @@ TYPED_TEST(FireWindowTest, OpensTheMatchingWindowSetUpAndIdle) {
     EXPECT_EQ(field.Running, fire::kFalse);
     // Activation seeded the fire but drew nothing.
     EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 0);
+    // For a screen reader the rate is the button's description and a status
+    // said as it changes; nothing else describes or is announced.
+    EXPECT_EQ(scripted::Get(this->window->Command1).describedBy, this->window->Label1);
+    EXPECT_TRUE(scripted::Get(this->window->Label1).liveStatus);
+    EXPECT_EQ(scripted::Get(this->window->Picture1).describedBy, 0);
+    EXPECT_EQ(scripted::Get(this->window->Label1).describedBy, 0);
 }
 
 // One run each, from a fresh window: the frames, the time each pump takes,

@@ -35,7 +35,8 @@ struct Node {
     bool showing = true;
     bool focused = false;
     bool active = false;  // windows: they have the keyboard (X's input focus)
-    Node* describes = nullptr;  // labels: the button whose description they are
+    Node* describes = nullptr;  // labels: the control whose description they are
+    bool live = false;          // labels: a status, each new text announced
 };
 
 std::vector<std::unique_ptr<Node>>& Nodes() {
@@ -434,23 +435,6 @@ void Bridge(int wake, void*) {
     Fl::add_timeout(kServeEverySeconds, Serve);
 }
 
-// A window's label says what its button's last run did, so it is the
-// button's description: a screen reader that follows the button says each new
-// rate, which it would not for a label's new name.
-void Describe(Node* window) {
-    Node* button = nullptr;
-    Node* label = nullptr;
-    for (Node* child : window->children) {
-        if (!button && child->role == ATK_ROLE_PUSH_BUTTON) button = child;
-        if (!label && child->role == ATK_ROLE_LABEL) label = child;
-    }
-    if (!button || !label || label->describes) return;
-    label->describes = button;
-    atk_object_add_relationship(button->object, ATK_RELATION_DESCRIBED_BY, label->object);
-    atk_object_add_relationship(label->object, ATK_RELATION_DESCRIPTION_FOR, button->object);
-    atk_object_set_description(button->object, atk_object_get_name(label->object));
-}
-
 // Screen readers that take announcements (ATK 2.50 and later carry them as
 // notifications) say the label's new text as one, politely: after what they
 // are saying. Those before hear the description change.
@@ -459,9 +443,10 @@ constexpr gint kPolite = 1;  // ATK_LIVE_POLITE
 void RedoDescription(void* data) {
     auto* label = static_cast<Node*>(data);
     const gchar* text = atk_object_get_name(label->object);
-    atk_object_set_description(label->describes->object, text);
+    if (label->describes) atk_object_set_description(label->describes->object, text);
     static const guint notification = g_signal_lookup("notification", ATK_TYPE_OBJECT);
-    if (notification != 0 && text && *text) g_signal_emit(label->object, notification, 0, text, kPolite);
+    if (label->live && notification != 0 && text && *text)
+        g_signal_emit(label->object, notification, 0, text, kPolite);
 }
 
 // GLib's messages as the program ends: none (see Stop).
@@ -509,15 +494,12 @@ Object AddButton(Object window, const std::string& caption, Fl_Widget* widget, s
     if (!window) return nullptr;
     Node* node = Make(static_cast<Node*>(window), ATK_ROLE_PUSH_BUTTON, caption, widget);
     node->press = std::move(press);
-    Describe(static_cast<Node*>(window));
     return node;
 }
 
 Object AddLabel(Object window, const std::string& text, Fl_Widget* widget) {
     if (!window) return nullptr;
-    Node* node = Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text, widget);
-    Describe(static_cast<Node*>(window));
-    return node;
+    return Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text, widget);
 }
 
 Object AddPicture(Object window, Fl_Widget* widget) {
@@ -526,11 +508,28 @@ Object AddPicture(Object window, Fl_Widget* widget) {
     return Make(parent, ATK_ROLE_IMAGE, atk_object_get_name(parent->object), widget);
 }
 
+// A screen reader that follows the control says the label's text as its
+// description, which it would not for a label's new name.
+void Describe(Object control, Object label) {
+    if (!control || !label) return;
+    auto* c = static_cast<Node*>(control);
+    auto* l = static_cast<Node*>(label);
+    if (l->describes) return;
+    l->describes = c;
+    atk_object_add_relationship(c->object, ATK_RELATION_DESCRIBED_BY, l->object);
+    atk_object_add_relationship(l->object, ATK_RELATION_DESCRIPTION_FOR, c->object);
+    atk_object_set_description(c->object, atk_object_get_name(l->object));
+}
+
+void MarkLive(Object label) {
+    if (label) static_cast<Node*>(label)->live = true;
+}
+
 void SetName(Object object, const std::string& name) {
     if (!object) return;
     auto* node = static_cast<Node*>(object);
     atk_object_set_name(node->object, name.c_str());
-    if (!node->describes) return;
+    if (!node->describes && !node->live) return;
     // Said once the step that set it is over: a screen reader cuts off what it
     // is saying for each change, and the button's new name (Start, set after
     // the rate) must not cut off the rate.

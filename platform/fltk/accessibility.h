@@ -32,14 +32,19 @@ using Object = void*;  // an accessible object; nullptr when there is none
 Object AddWindow(const std::string& caption, Fl_Widget* window);
 // The button's name is its caption; `press` runs as a click does.
 Object AddButton(Object window, const std::string& caption, Fl_Widget* button, std::function<void()> press);
-// A window's label is its button's description (the rate of the last run,
-// said by a screen reader that follows the button).
 Object AddLabel(Object window, const std::string& text, Fl_Widget* label);
 // A picture: an image named as its window.
 Object AddPicture(Object window, Fl_Widget* picture);
 
+// The label's text is the control's description, following its text.
+void Describe(Object control, Object label);
+// Each new text of the label is announced politely, where ATK carries
+// announcements (2.50 and later).
+void MarkLive(Object label);
+
 // A new caption or text: the object's name changes, which screen readers
-// announce.
+// announce; a describing or live label's change is passed on once the
+// current step is over.
 void SetName(Object object, const std::string& name);
 void SetShowing(Object window, bool showing);
 // A control has the keyboard: only while its window is active.

@@ -531,6 +531,12 @@ std::unique_ptr<Object> CreatePicture(Object& window, Handle, std::string_view, 
     return entry;
 }
 
+void SetDescribedBy(Object& control, Object& label) {
+    fltk::accessibility::Describe(EntryOf(control).accessible, EntryOf(label).accessible);
+}
+
+void SetLiveStatus(Object& label) { fltk::accessibility::MarkLive(EntryOf(label).accessible); }
+
 void SetCaption(Object& object, std::string_view caption) {
     Entry& e = EntryOf(object);
     e.widget->copy_label(std::string(caption).c_str());

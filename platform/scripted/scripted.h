@@ -29,6 +29,8 @@ struct Control : Object {
     Rect place{};
     WindowStyle style;  // windows only
     int reservedWidth = 0;  // windows: ReserveWidth's
+    Handle describedBy = 0;  // controls: the label SetDescribedBy gave them
+    bool liveStatus = false;  // labels: SetLiveStatus's
     bool visible = false;
     int activations = 0;
     std::vector<uint8_t> pixels;  // pictures: the persistent image

@@ -166,6 +166,10 @@ std::unique_ptr<Object> CreatePicture(Object& window, Handle, std::string_view n
     return c;
 }
 
+void SetDescribedBy(Object& control, Object& label) { static_cast<Control&>(control).describedBy = label.handle; }
+
+void SetLiveStatus(Object& label) { static_cast<Control&>(label).liveStatus = true; }
+
 void SetCaption(Object& object, std::string_view caption) { static_cast<Control&>(object).caption = caption; }
 
 std::string GetCaption(Object& object) { return static_cast<Control&>(object).caption; }

@@ -61,6 +61,12 @@ std::unique_ptr<Object> CreateLabel(Object&, Handle, std::string_view, Rect, std
 // place.width / imageWidth, starting in the menu-text colour.
 std::unique_ptr<Object> CreatePicture(Object&, Handle, std::string_view, Rect, int, int) { return nullptr; }
 
+// For assistive technology: the label as the control's description, and the
+// label as a status line announced politely (where the system has none of
+// its own, nothing).
+void SetDescribedBy(Object&, Object&) {}
+void SetLiveStatus(Object&) {}
+
 // A window's title or a control's text; the place does not change.
 void SetCaption(Object&, std::string_view) {}
 std::string GetCaption(Object&) { return {}; }

@@ -36,6 +36,8 @@ void fire_web_button(int handle, int window, const char* name, int x, int y, int
 void fire_web_label(int handle, int window, const char* name, int x, int y, int w, int h, const char* caption);
 void fire_web_picture(int handle, int window, const char* name, int x, int y, int w, int h, int imageWidth,
                       int imageHeight);
+void fire_web_describe(int control, int label);
+void fire_web_live(int label);
 void fire_web_caption(int handle, const char* caption);
 void fire_web_place(int handle, int x, int y, int w, int h);
 int fire_web_measure(int handle, const char* text);
@@ -181,6 +183,10 @@ std::unique_ptr<Object> CreatePicture(Object& window, Handle self, std::string_v
     e->description.bmBitsPixel = static_cast<int16_t>(Depth());
     return e;
 }
+
+void SetDescribedBy(Object& control, Object& label) { fire_web_describe(control.handle, label.handle); }
+
+void SetLiveStatus(Object& label) { fire_web_live(label.handle); }
 
 void SetCaption(Object& object, std::string_view caption) {
     Entry& e = EntryOf(object);

@@ -210,9 +210,20 @@ mergeInto(LibraryManager.library, {
     const fire = Module.fire;
     const node = fire.control(handle, window, "span", name, x, y, w, h);
     node.style.lineHeight = fire.px(h);  // the text centred down its place
-    node.setAttribute("aria-live", "polite");  // it changes once a run, with the rate
-    node.setAttribute("aria-atomic", "true");
     node.textContent = UTF8ToString(caption);
+  },
+
+  // The label's element is named by its control name, which is its id while
+  // its window is on the screen.
+  fire_web_describe: function (control, label) {
+    const nodes = Module.fire.nodes;
+    nodes[control].setAttribute("aria-describedby", nodes[label].dataset.name);
+  },
+
+  fire_web_live: function (label) {
+    const node = Module.fire.nodes[label];
+    node.setAttribute("aria-live", "polite");
+    node.setAttribute("aria-atomic", "true");
   },
 
   fire_web_picture: function (handle, window, name, x, y, w, h, imageWidth, imageHeight) {

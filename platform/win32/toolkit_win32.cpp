@@ -659,6 +659,11 @@ int MeasureText(Object& control, std::string_view text) {
 // A window keeps its top left corner as it widens: nothing to plan.
 void ReserveWidth(Object&, int) {}
 
+// The system's own controls, as screen readers meet them on Windows: the
+// static text beside the button is read by itself.
+void SetDescribedBy(Object&, Object&) {}
+void SetLiveStatus(Object&) {}
+
 void SetCaption(Object& object, std::string_view caption) {
     ::SetWindowTextW(EntryOf(object).hwnd, Utf16(caption).c_str());
 }

@@ -77,6 +77,15 @@ void WrongHandles(Scene& s, Findings& findings) {
     EXPECT(platform::CreateLabel(s.button, "Bad", {0, 0, 10, 10}, "x") == 0, "a label in a button");
     EXPECT(platform::CreatePicture(s.label, "Bad", {0, 0, 10, 10}, 10, 10) == 0, "a picture in a label");
     EXPECT(platform::CreateButton(s.picture, "Bad", {0, 0, 10, 10}, "x", [] {}) == 0, "a button in a picture");
+    // What assistive technology is told takes a control and a label only.
+    platform::SetDescribedBy(s.window, s.label);
+    platform::SetDescribedBy(s.button, s.button);
+    platform::SetDescribedBy(s.label, s.label);
+    platform::SetDescribedBy(kUnknown, s.label);
+    platform::SetDescribedBy(s.button, kUnknown);
+    platform::SetLiveStatus(s.button);
+    platform::SetLiveStatus(s.window);
+    platform::SetLiveStatus(0);
     // A picture's image is a handle of its own, no window or control.
     const Handle image = platform::PictureImage(s.picture);
     EXPECT(image != s.window && image != s.button && image != s.label && image != s.probe, "an image is another's handle");
