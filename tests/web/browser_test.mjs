@@ -109,6 +109,11 @@ async function runCase(browser, ports, c) {
         if (!(await hasAccessible(page, role, name))) fail(`no ${role} named "${name}"`);
       const live = await page.$eval("#Label1", (e) => e.getAttribute("aria-live"));
       if (live !== "polite") fail(`the rate's label is no polite live region (aria-live ${live})`);
+      const describer = await page.$eval("#Command1", (e) => {
+        const id = e.getAttribute("aria-describedby");
+        return id && document.getElementById(id) ? document.getElementById(id).textContent : null;
+      });
+      if (describer !== "0 FPS") fail(`the button is not described by the rate's label (${describer})`);
     }
     const putsBefore = await page.evaluate(() => window.firePuts);
     // Where the button and the picture stand on the page, to compare after the run.
