@@ -22,12 +22,19 @@ usage() {
   exit 2
 }
 
-# `configure_tree [TREE] [FLAGS...]` configures a build tree, build/ unless
-# told, with the flags every script gives it, so that script/run, script/test,
-# script/icon and script/screenshot share build/ without reconfiguring it
-# for one another.
+# `configure_tree [PRESET] [FLAGS...]` configures the tree of a preset of
+# CMakePresets.json, dev (build/) unless told, so that script/run,
+# script/test, script/icon and script/screenshot share build/ without
+# reconfiguring it for one another.
 configure_tree() {
-  local tree=build
-  if [[ $# -gt 0 && "$1" != -* ]]; then tree=$1; shift; fi
-  quiet cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIRE_WERROR=ON -DFIRE_TESTS=ON "$@"
+  local preset=dev
+  if [[ $# -gt 0 && "$1" != -* ]]; then preset=$1; shift; fi
+  quiet cmake --preset "$preset" "$@"
+}
+
+# `identity TREE`: the version and app id of the program, as CMake wrote them
+# into a configured tree, as the variables version and app_id.
+identity() {
+  # shellcheck source=/dev/null
+  source "$1/identity.sh"
 }

@@ -21,21 +21,21 @@ quiet() {
     exit 1
   fi
 }
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DFIRE_WERROR=ON -DFIRE_BENCH=OFF)
 # Debian's emscripten finds its JavaScript modules here when node is not Debian's.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+tree=$(realpath -m "$tree")
+cd "$source"  # where the presets are (CMakePresets.json); each tree is the test tree's own
 case "$kind" in
   windows)
-    quiet cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake"
+    quiet cmake --preset windows -B "$tree"
     quiet cmake --build "$tree"
     ;;
   web)
-    quiet emcmake cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=OFF
+    quiet emcmake cmake --preset web -B "$tree"
     quiet cmake --build "$tree" --target fire_site contract_site
     ;;
   web-tests)
-    quiet emcmake cmake -S "$source" -B "$tree" "${common[@]}" -DFIRE_TESTS=ON -DFIRE_APP=OFF \
+    quiet emcmake cmake --preset web-tests -B "$tree" \
       "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
     quiet cmake --build "$tree"
     exec ctest --test-dir "$tree" --output-on-failure

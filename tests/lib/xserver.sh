@@ -20,6 +20,26 @@ need_tools() {
   done
 }
 
+# x_test TOOL...: the opening of an end-to-end test. Skips it where a tool is
+# missing; makes the scratch folder $work; and at the exit ends the program
+# under test and every helper whose pid is in x_helpers, runs the test's own
+# `tidy` (given the exit status) where it has one, stops the X server and
+# removes $work.
+x_helpers=()
+x_test() {
+  need_tools "$@"
+  work=$(mktemp -d)
+  trap x_test_end EXIT
+}
+x_test_end() {
+  local status=$? pid
+  stop_fire
+  for pid in "${x_helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if declare -F tidy >/dev/null; then tidy "$status"; fi
+  xserver_done
+  rm -rf "$work"
+}
+
 # poll SECONDS COMMAND...: true once COMMAND succeeds, false when time runs out.
 poll() {
   local limit=$1; shift

@@ -7,15 +7,8 @@ set -euo pipefail
 build=$1 shots=$2
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xprop xwininfo import convert compare
+x_test Xvfb xdotool xprop xwininfo import convert compare
 fail_context="192 dpi"
-work=$(mktemp -d)
-cleanup() {
-  stop_fire
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 start_x 24
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
 start_fire --stderr "$work/err" "$build/fire"

@@ -14,20 +14,16 @@ build=$1
 here=$(dirname "$0")
 # shellcheck source=../lib/xserver.sh
 source "$here/../lib/xserver.sh"
-need_tools Xvfb dbus-daemon xdotool import compare
+x_test Xvfb dbus-daemon xdotool import compare
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "SKIPPED: no AT-SPI (script/bootstrap test installs it)"; exit 77; }
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIPPED: no pyatspi (python3-pyatspi)"; exit 77; }
 kWindowSeconds=5  # from the start to the window on the screen, at most
-work=$(mktemp -d)
 helpers=()
-cleanup() {
-  stop_fire
+tidy() {
   [[ -n "${registry:-}" ]] && kill -CONT "$registry" 2>/dev/null
   for pid in "${helpers[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-  xserver_done
-  rm -rf "$work"
+  return 0
 }
-trap cleanup EXIT
 start_x 24
 export DISPLAY
 

@@ -10,17 +10,14 @@ build=$1
 helpers=$build/tests/x11
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xauth mcookie xdpyinfo
-work=$(mktemp -d)
+x_test Xvfb xdotool xauth mcookie xdpyinfo
 silent_pid="" refusing_pid=""
-cleanup() {
+tidy() {
   [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true
   [[ -n "$silent_pid" ]] && kill "$silent_pid" 2>/dev/null || true
   [[ -n "$refusing_pid" ]] && kill "$refusing_pid" 2>/dev/null || true
-  xserver_done
-  rm -rf "$work"
+  return 0
 }
-trap cleanup EXIT
 
 # ended_with SECONDS MESSAGE: the program ends within SECONDS with status 1 and
 # exactly one line on stderr, which contains MESSAGE.

@@ -6,14 +6,7 @@ set -euo pipefail
 build=$1
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xwininfo import compare
-work=$(mktemp -d)
-cleanup() {
-  [[ -n "$fire_pid" ]] && kill -9 "$fire_pid" 2>/dev/null || true
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_test Xvfb xdotool xwininfo import compare
 start_x 24
 start_fire --stderr "$work/err" "$build/fire"
 press_button  # Start

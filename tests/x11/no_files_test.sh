@@ -10,15 +10,9 @@ set -euo pipefail
 build=$1
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xwininfo import compare strace
-work=$(mktemp -d)
-home=$(mktemp -d)
-cleanup() {
-  stop_fire
-  xserver_done
-  rm -rf "$work" "$home"
-}
-trap cleanup EXIT
+x_test Xvfb xdotool xwininfo import compare strace
+home=$work/home
+mkdir "$home"
 start_x 24
 touch "$work/start"
 sleep 1  # file times are to the second on some file systems

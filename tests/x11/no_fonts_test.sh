@@ -5,13 +5,7 @@ set -euo pipefail
 build=$1
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb
-work=$(mktemp -d)
-cleanup() {
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_test Xvfb
 printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/fonts.conf"
 start_x 24
 status=0

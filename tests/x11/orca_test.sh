@@ -12,24 +12,20 @@ build=$1
 here=$(dirname "$0")
 # shellcheck source=../lib/xserver.sh
 source "$here/../lib/xserver.sh"
-need_tools Xvfb dbus-run-session openbox xdotool xprop xmessage orca speech-dispatcher
+x_test Xvfb dbus-run-session openbox xdotool xprop xmessage orca speech-dispatcher
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "SKIPPED: no AT-SPI (script/bootstrap test installs it)"; exit 77; }
 modules=/usr/lib/speech-dispatcher-modules
 [[ -x $modules/sd_generic ]] || { echo "SKIPPED: no speech-dispatcher generic module"; exit 77; }
 kSpeechSeconds=20  # from a key to what it makes Orca say, at most
-work=$(mktemp -d)
-cleanup() {
-  local status=$?
-  if (( status != 0 )); then
+tidy() {
+  if (( $1 != 0 )); then
     [[ -s "$work/speech.txt" ]] && { echo "Orca said:"; sed 's/^/  /' "$work/speech.txt"; }
     [[ -s "$work/orca.log" ]] && { echo "Orca's log ends:"; tail -n 20 "$work/orca.log"; }
   fi
-  xserver_done
-  rm -rf "$work"
+  return 0
 }
-trap cleanup EXIT
 # Orca starts only where no other of the user's runs.
-pgrep -u "$(id -u)" -x orca >/dev/null && { echo "SKIPPED: Orca is running as this user"; rm -rf "$work"; exit 77; }
+pgrep -u "$(id -u)" -x orca >/dev/null && { echo "SKIPPED: Orca is running as this user"; exit 77; }
 start_x 24
 export DISPLAY
 

@@ -8,15 +8,9 @@ build=$1
 here=$(dirname "$0")
 # shellcheck source=../lib/xserver.sh
 source "$here/../lib/xserver.sh"
-need_tools Xvfb dbus-run-session xdotool xwininfo
+x_test Xvfb dbus-run-session xdotool xwininfo
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "SKIPPED: no AT-SPI (script/bootstrap test installs it)"; exit 77; }
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIPPED: no pyatspi (python3-pyatspi)"; exit 77; }
-work=$(mktemp -d)
-cleanup() {
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 start_x 24
 export DISPLAY
 # The program and the client in one session; the session's bus starts the

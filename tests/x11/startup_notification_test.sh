@@ -7,19 +7,11 @@ build=$1
 helpers=$build/tests/x11
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xprop
-work=$(mktemp -d)
-listener_pid=""
-cleanup() {
-  stop_fire
-  [[ -n "$listener_pid" ]] && kill "$listener_pid" 2>/dev/null || true
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_test Xvfb xdotool xprop
 start_x 24
 "$helpers/startup_listener" 60 >"$work/heard" &
 listener_pid=$!
+x_helpers+=("$listener_pid")
 poll 30 grep -q ready "$work/heard" || fail "the listener did not start"
 id='fire-test "launch" 1_TIME42'  # a space, quotes: the message must quote them
 DESKTOP_STARTUP_ID=$id "$build/fire" &

@@ -11,16 +11,9 @@ build=$1
 helpers=$build/tests/x11
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool xprop openbox icewm
-work=$(mktemp -d)
+x_test Xvfb xdotool xprop openbox icewm
 wm_pid=""
-cleanup() {
-  stop_fire
-  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tidy() { [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true; }
 
 start_x 24
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }

@@ -1,29 +1,22 @@
 #!/usr/bin/env bash
 # The real program on a real X server (Xvfb) at one X depth, driven as a person
 # would: xdotool clicks and keys, ImageMagick screenshots, OCR for the rate.
-#   window_test.sh BUILD-DIR X-DEPTH FORMAT SHOT-DIR [noshm]
+#   window_test.sh BUILD-DIR SHOT-DIR X-DEPTH FORMAT [noshm]
 # FORMAT is the pixel format the window must run (16 or 32; at X depths 24
 # and 30 the server stores 32 bits a pixel), or "message" for the depth message.
 # noshm runs a server without MIT-SHM, so the pictures go by XPutImage.
 # Every wait polls with a generous bound; nothing relies on a fixed sleep.
 set -euo pipefail
-build=$1 depth=$2 format=$3 shots=$4 shm=${5:-shm}
+build=$1 shots=$2 depth=$3 format=$4 shm=${5:-shm}
 fire=$build/fire
 helpers=$build/tests/x11
 
 # shellcheck source=../lib/xserver.sh
 source "$(dirname "$0")/../lib/xserver.sh"
-need_tools Xvfb xdotool import convert tesseract
+x_test Xvfb xdotool import convert tesseract
 
 fail_context="X depth $depth, $format, $shm"
 [[ $shm == noshm ]] && xvfb_options=(-extension MIT-SHM)
-work=$(mktemp -d)
-cleanup() {
-  stop_fire
-  xserver_done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_x "$depth"
 
