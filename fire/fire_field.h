@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fire/pair_table.h"
+#include "fire/paths.h"
 #include "fire/pixel_format.h"
 #include "fire/surface.h"
 #include "palette/palette.h"
@@ -91,28 +92,6 @@ bool IsReady(const FireField<Format>& field) {
            field.FrameBuffer.size() == static_cast<size_t>(kFrameBytes<Format>) &&
            field.Pairs.Allocated();
 }
-
-// Ways of running the per-frame passes. Every path gives the same bytes.
-enum class Path {
-    Portable,  // plain C++, for any processor
-    Avx2,      // x86-64 with AVX2, chosen at run time
-    Avx512,    // x86-64 with AVX-512 VBMI, chosen at run time
-    Simd128,   // WebAssembly's 128-bit SIMD, chosen when the build enables it
-};
-
-// Every path, in the order of their names below.
-inline constexpr Path kPaths[] = {Path::Portable, Path::Avx2, Path::Avx512, Path::Simd128};
-// "portable", "avx2", "avx512", "simd128": as benchmarks print them and tests name them.
-const char* PathName(Path path);
-
-bool PathAvailable(Path path);
-// The paths of kPaths that this build and processor run: the ones the tests,
-// the fuzzer and the benchmarks go over.
-std::vector<Path> AvailablePaths();
-Path BestPath();  // the fastest path this processor runs, chosen once
-// The path that runs when `asked` is asked for: itself where this build and
-// processor have it, else the portable one. The passes choose through this alone.
-Path RunnablePath(Path asked);
 
 // One frame: new heat from the source buffer into the target buffer, each
 // new heat packed as a pixel into the frame buffer, then the buffers swap roles.

@@ -32,9 +32,11 @@ inline int32_t FloorScaled24(uint32_t k, int32_t scale) {
     return static_cast<int32_t>((static_cast<int64_t>(k) * scale) >> 24);
 }
 
-// A source that can hand out its draws as the whole numbers behind them.
+// A source that can hand out its draws as the whole numbers behind them;
+// `path` says how it may compute them (the process's generator: on the vector
+// unit or not).
 template <class R>
-concept WholeDrawSource = requires(R r, uint32_t* out, int n) { r.Fill24(out, n); };
+concept WholeDrawSource = requires(R r, uint32_t* out, int n, Path path) { r.Fill24(out, n, path); };
 
 // Calls place(floor(r1 x kScale1), floor(r2 x kScale2)) for each of `count`
 // spots, with the spot's two draws in the order drawn. The draws are taken in
@@ -44,13 +46,13 @@ concept WholeDrawSource = requires(R r, uint32_t* out, int n) { r.Fill24(out, n)
 // products become shifts and adds; `place` should capture by value, so that
 // its cell stores cannot be taken to overwrite what it reads.
 template <int32_t kScale1, int32_t kScale2, RandomSource R, class Place>
-void ForEachSpot(int32_t count, R& random, Place place) {
+void ForEachSpot(int32_t count, R& random, Path path, Place place) {
     constexpr int32_t kBatch = 128;
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kBatch ? count - done : kBatch;
         if constexpr (WholeDrawSource<R>) {
             uint32_t draws[2 * kBatch];
-            random.Fill24(draws, 2 * n);
+            random.Fill24(draws, 2 * n, path);
             for (int32_t i = 0; i < n; ++i)
                 place(FloorScaled24(draws[2 * i], kScale1), FloorScaled24(draws[2 * i + 1], kScale2));
         } else {
@@ -72,12 +74,12 @@ void BlurAndScroll(Cells& cool, Cells& scratch, Path path);
 // Drops `count` hot values (247..254) into cells MaxCell-199 .. MaxCell-100 of
 // the source heat buffer. The generator is reseeded even when count < 1.
 template <RandomSource R>
-void AddHotspots(FireCells& field, int32_t count, R& random) {
+void AddHotspots(FireCells& field, int32_t count, R& random, Path path = BestPath()) {
     if (!CellsReady(field)) return;
     random.Reseed(random.TimeOfDay());
     uint8_t* heat = field.HeatMap[field.SourceBuffer].data();
     const int32_t hotRowEnd = field.MaxCell - 100;
-    detail::ForEachSpot<100, 8>(count, random, [heat, hotRowEnd](int32_t across, int32_t warmth) {
+    detail::ForEachSpot<100, 8>(count, random, path, [heat, hotRowEnd](int32_t across, int32_t warmth) {
         heat[hotRowEnd - across - 1] = static_cast<uint8_t>(warmth + 247);
     });
 }
@@ -90,7 +92,7 @@ void AddColdSpots(FireCells& field, int32_t count, R& random, Path path = BestPa
     random.Reseed(random.TimeOfDay());
     uint8_t* cool = field.CoolMap.data();
     // A ready field's MaxCell is kMaxCell, so the scale can be the constant.
-    detail::ForEachSpot<kMaxCell, 10>(count, random, [cool](int32_t below, int32_t cold) {
+    detail::ForEachSpot<kMaxCell, 10>(count, random, path, [cool](int32_t below, int32_t cold) {
         cool[below] = static_cast<uint8_t>(cold);  // cell below + 1, stored at [below]
     });
     detail::BlurAndScroll(field.CoolMap, field.CoolScratch, path);

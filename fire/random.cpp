@@ -35,7 +35,6 @@ FIRE_AVX2 inline void PutEight(uint32_t* out, __m256i even, __m256i odd) {
 }  // namespace
 
 bool Generator::FillVector(uint32_t* out, int n) {
-    if (!fire::ProcessorHasAvx2()) return false;
     // The states of the first 16 draws, in the order the lanes take them:
     // draws 0, 2, 4, 6 | 1, 3, 5, 7 | 8, 10, 12, 14 | 9, 11, 13, 15.
     alignas(32) uint64_t first[16];

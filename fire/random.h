@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fire/clock.h"
+#include "fire/paths.h"
 
 namespace fire {
 
@@ -26,11 +27,11 @@ public:
     // The next n draws as whole numbers k, each draw being exactly k x 2^-24:
     // the same as n calls of Draw(). Steps are taken several from one state at
     // a time (state x a^k + c_k), so they do not wait on one another; blocks
-    // of 8 go to the vector unit where the processor has AVX2, the rest (and
-    // everything elsewhere) to the plain steps.
-    void Fill24(uint32_t* out, int n) {
+    // of 8 go to the vector unit on a path that draws there (VectorDraws),
+    // the rest (and everything elsewhere) to the plain steps.
+    void Fill24(uint32_t* out, int n, Path path = BestPath()) {
         const int blocks = n - n % kVectorBlock;
-        if (blocks > 0 && FillVector(out, blocks)) {
+        if (blocks > 0 && VectorDraws(path) && FillVector(out, blocks)) {
             out += blocks;
             n -= blocks;
         }
@@ -77,7 +78,7 @@ private:
         }
         state_ = s;
     }
-    // n (a multiple of 8) draws on the vector unit; false where there is none.
+    // n (a multiple of 8) draws on the vector unit; false in a build without one.
     bool FillVector(uint32_t* out, int n);
     // The vector loop itself, from the states of the first 16 draws in lane
     // order; returns the state after the last draw.
@@ -104,7 +105,7 @@ struct ProcessRandom {
     float TimeOfDay() { return SecondsSinceMidnight(); }
     void Reseed(float seed) { ProcessGenerator().Reseed(seed); }
     float Draw() { return ProcessGenerator().Draw(); }
-    void Fill24(uint32_t* out, int n) { ProcessGenerator().Fill24(out, n); }
+    void Fill24(uint32_t* out, int n, Path path) { ProcessGenerator().Fill24(out, n, path); }
 };
 
 }  // namespace fire

@@ -31,7 +31,7 @@ SetUpResult Activate(FireField<Format>& field, const BITMAP& surface, R& random)
 template <class Format, RandomSource R>
 void SimulateFrame(FireField<Format>& field, R& random, Path path = BestPath()) {
     FrameStep(field, path);
-    AddHotspots(field, kHotSpotsPerFrame, random);
+    AddHotspots(field, kHotSpotsPerFrame, random, path);
     AddColdSpots(field, kColdSpotsPerFrame, random, path);
 }
 

@@ -3,8 +3,34 @@
 #include <array>
 #include <cstring>
 
-#include "fire/fire_field.h"
-#include "fire/kernels.h"
+#include "fire/passes.h"
+#include "fire/simd.h"
+
+// The vector rounding of each instruction set, from the passes' one body,
+// with the exhaustive check beside it, compiled as the passes are.
+#if FIRE_HAVE_X86
+FIRE_TARGET_BEGIN(FIRE_SET_AVX2)
+namespace fire::detail::avx2_check {
+using Ops = fire::simd::Avx2;
+#include "fire/pass_bodies.h"
+#include "tests/rounding_check.h"
+}  // namespace fire::detail::avx2_check
+FIRE_TARGET_END
+FIRE_TARGET_BEGIN(FIRE_SET_AVX512)
+namespace fire::detail::avx512_check {
+using Ops = fire::simd::Avx512;
+#include "fire/pass_bodies.h"
+#include "tests/rounding_check.h"
+}  // namespace fire::detail::avx512_check
+FIRE_TARGET_END
+#endif
+#if FIRE_HAVE_SIMD128
+namespace fire::detail::simd128_check {
+using Ops = fire::simd::Simd128;
+#include "fire/pass_bodies.h"
+#include "tests/rounding_check.h"
+}  // namespace fire::detail::simd128_check
+#endif
 
 namespace {
 
@@ -25,100 +51,31 @@ TEST(QuarterRoundedEven, ScalarRuleGivesTheRoundingTable) {
         EXPECT_EQ(fire::detail::QuarterRoundedEven(sum), quarter) << "sum " << sum;
 }
 
-#if FIRE_HAVE_X86
-// The byte-lane version never widens, so it is checked on all 2^32 inputs:
-// 32 values of the fourth byte at a time against the table of sums.
-FIRE_AVX2 bool VectorMatchesEveryInput(const uint8_t* quarters, uint32_t& badA) {
-    alignas(32) uint8_t ds[256];
-    for (int d = 0; d < 256; ++d) ds[d] = static_cast<uint8_t>(d);
-    for (uint32_t a = 0; a < 256; ++a) {
-        const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
-        for (uint32_t b = 0; b < 256; ++b) {
-            const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
-            for (uint32_t c = 0; c < 256; ++c) {
-                const __m256i vc = _mm256_set1_epi8(static_cast<char>(c));
-                __m256i differ = _mm256_setzero_si256();
-                for (uint32_t d = 0; d < 256; d += 32) {
-                    const __m256i got = fire::detail::QuarterRoundedEven(
-                        va, vb, vc, fire::detail::Load32(ds + d));
-                    const __m256i want = fire::detail::Load32(quarters + a + b + c + d);
-                    differ = _mm256_or_si256(differ, _mm256_xor_si256(got, want));
-                }
-                if (!_mm256_testz_si256(differ, differ)) {
-                    badA = a;
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
+// The byte lanes never widen, so each set's rounding is checked on all 2^32
+// inputs against the table of sums.
 TEST(QuarterRoundedEven, ByteLanesMatchTheScalarRuleOnEveryInput) {
-    if (!fire::PathAvailable(fire::Path::Avx2)) GTEST_SKIP() << "no AVX2 on this processor";
     const auto quarters = QuartersOfEverySum();
-    uint32_t badA = 0;
-    EXPECT_TRUE(VectorMatchesEveryInput(quarters.data(), badA)) << "first wrong at a = " << badA;
-}
-
-// The 64-lane version (three-input logic in place of the ands and ors), on
-// all 2^32 inputs: 64 values of the fourth byte at a time.
-FIRE_AVX512 bool WideVectorMatchesEveryInput(const uint8_t* quarters, uint32_t& badA) {
-    alignas(64) uint8_t ds[256];
-    for (int d = 0; d < 256; ++d) ds[d] = static_cast<uint8_t>(d);
-    for (uint32_t a = 0; a < 256; ++a) {
-        const __m512i va = _mm512_set1_epi8(static_cast<char>(a));
-        for (uint32_t b = 0; b < 256; ++b) {
-            const __m512i vb = _mm512_set1_epi8(static_cast<char>(b));
-            for (uint32_t c = 0; c < 256; ++c) {
-                const __m512i vc = _mm512_set1_epi8(static_cast<char>(c));
-                __mmask64 differ = 0;
-                for (uint32_t d = 0; d < 256; d += 64) {
-                    const __m512i got = fire::detail::QuarterRoundedEven(va, vb, vc, fire::detail::Load64(ds + d));
-                    differ |= _mm512_cmpneq_epi8_mask(got, fire::detail::Load64(quarters + a + b + c + d));
-                }
-                if (differ) {
-                    badA = a;
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-TEST(QuarterRoundedEven, WideByteLanesMatchTheScalarRuleOnEveryInput) {
-    if (!fire::PathAvailable(fire::Path::Avx512)) GTEST_SKIP() << "no AVX-512 VBMI on this processor";
-    const auto quarters = QuartersOfEverySum();
-    uint32_t badA = 0;
-    EXPECT_TRUE(WideVectorMatchesEveryInput(quarters.data(), badA)) << "first wrong at a = " << badA;
-}
+    struct Set {
+        fire::Path path;
+        uint32_t (*firstWrongA)(const uint8_t*);
+    };
+    const Set sets[] = {
+#if FIRE_HAVE_X86
+        {fire::Path::Avx2, fire::detail::avx2_check::FirstWrongA},
+        {fire::Path::Avx512, fire::detail::avx512_check::FirstWrongA},
 #endif
-
 #if FIRE_HAVE_SIMD128
-// The WebAssembly version, on all 2^32 inputs too: 16 values of the fourth
-// byte at a time.
-TEST(QuarterRoundedEven, WasmByteLanesMatchTheScalarRuleOnEveryInput) {
-    const auto quarters = QuartersOfEverySum();
-    alignas(16) uint8_t ds[256];
-    for (int d = 0; d < 256; ++d) ds[d] = static_cast<uint8_t>(d);
-    for (uint32_t a = 0; a < 256; ++a) {
-        const v128_t va = wasm_i8x16_splat(static_cast<int8_t>(a));
-        v128_t differ = wasm_i8x16_splat(0);
-        for (uint32_t b = 0; b < 256; ++b) {
-            const v128_t vb = wasm_i8x16_splat(static_cast<int8_t>(b));
-            for (uint32_t c = 0; c < 256; ++c) {
-                const v128_t vc = wasm_i8x16_splat(static_cast<int8_t>(c));
-                for (uint32_t d = 0; d < 256; d += 16) {
-                    const v128_t got = fire::detail::QuarterRoundedEven(va, vb, vc, wasm_v128_load(ds + d));
-                    const v128_t want = wasm_v128_load(quarters.data() + a + b + c + d);
-                    differ = wasm_v128_or(differ, wasm_v128_xor(got, want));
-                }
-            }
-        }
-        ASSERT_FALSE(wasm_v128_any_true(differ)) << "first wrong at a = " << a;
-    }
-}
+        {fire::Path::Simd128, fire::detail::simd128_check::FirstWrongA},
 #endif
+    };
+    int checked = 0;
+    for (const Set& set : sets) {
+        SCOPED_TRACE(fire::PathName(set.path));
+        if (!fire::PathAvailable(set.path)) continue;  // this processor has not the set
+        EXPECT_EQ(set.firstWrongA(quarters.data()), 256u) << "first wrong at that a";
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "no vector set in this build and processor";
+}
 
 }  // namespace

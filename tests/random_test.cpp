@@ -4,6 +4,7 @@
 #include <ctime>
 #include <thread>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "fire/random.h"
@@ -52,15 +53,18 @@ TEST(Generator, SameStateAndSameSeedGiveTheSameDraws) {
 // Batches go to the vector unit in blocks of eight where the processor has
 // one, and to plain steps four at a time for the rest: sizes around those
 // blocks must give the same draws, and leave the same state, as one by one.
+// On every path this processor runs: the vector draws where the path has them.
 TEST(Generator, BatchesGiveTheSameDrawsAsDrawingOneByOne) {
-    for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 23, 24, 100, 200, 257}) {
-        fire::Generator b(17), c(17);
-        std::vector<uint32_t> whole(static_cast<size_t>(n));
-        c.Fill24(whole.data(), n);
-        const std::vector<float> drawn = Draws(b, n);
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << n << " draw " << i;
-        EXPECT_EQ(c.State(), b.State()) << n;
+    for (const fire::Path path : fire::AvailablePaths()) {
+        for (int n : {0, 1, 3, 4, 5, 8, 15, 16, 23, 24, 100, 200, 257}) {
+            SCOPED_TRACE(std::string(fire::PathName(path)) + ", " + std::to_string(n) + " draws");
+            fire::Generator b(17), c(17);
+            std::vector<uint32_t> whole(static_cast<size_t>(n));
+            c.Fill24(whole.data(), n, path);
+            const std::vector<float> drawn = Draws(b, n);
+            for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<float>(whole[i]) * 0x1p-24f, drawn[i]) << "draw " << i;
+            EXPECT_EQ(c.State(), b.State());
+        }
     }
 }
 

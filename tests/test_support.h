@@ -68,7 +68,7 @@ private:
 class SeededWholeRandom : public SeededRandom {
 public:
     explicit SeededWholeRandom(uint64_t seed) : SeededRandom(seed) {}
-    void Fill24(uint32_t* out, int n) {
+    void Fill24(uint32_t* out, int n, fire::Path) {
         for (int i = 0; i < n; ++i) out[i] = static_cast<uint32_t>(Draw() * 0x1p24f);
     }
 };

@@ -1,9 +1,11 @@
+// The passes in plain C++, for any processor: the heat pass, then the pixels
+// two at a time; the cooling map smoothed, then moved up.
 #include <cstring>
 
-#include "fire/kernels.h"
-#include "fire/step_paths.h"
+#include "fire/passes.h"
 
 namespace fire::detail {
+namespace {
 
 void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* __restrict cool) {
     for (int t = 0; t < kStepCells; ++t) {
@@ -12,8 +14,6 @@ void HeatPortable(const uint8_t* __restrict src, uint8_t* __restrict dst, const 
         dst[t] = static_cast<uint8_t>(heat < 0 ? 0 : heat);
     }
 }
-
-namespace {
 
 // Two pixels per load and store. A pair's word is wider than its pixels only
 // at 24 bits (six bytes in eight); the two zero bytes land on the next pair,
@@ -37,17 +37,30 @@ void PackPixels(const uint8_t* __restrict heat, const PixelPairs<Format>& pairs,
     std::memcpy(frame + p * kStep, &word, kStep);
 }
 
+void BlurPortable(const uint8_t* __restrict cool, uint8_t* __restrict scratch) {
+    for (int i = kBlurBegin; i < kBlurEnd; ++i) scratch[i] = BlurredCell(cool, i);
+}
+
+void ScrollPortable(uint8_t* __restrict cool, const uint8_t* __restrict scratch) {
+    for (int i = 0; i < kScrollEnd; ++i) cool[i] = scratch[i + kRowLength];
+}
+
 }  // namespace
 
 template <class Format>
-void StepPortable(const uint8_t* src, uint8_t* dst, const uint8_t* cool,
-                  const PixelPairs<Format>& pairs, uint8_t* frame) {
+void StepPortable(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const FireField<Format>& field,
+                  uint8_t* frame) {
     HeatPortable(src, dst, cool);
-    PackPixels(dst, pairs, frame);
+    PackPixels(dst, field.Pairs, frame);
 }
 
-template void StepPortable(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format16>&, uint8_t*);
-template void StepPortable(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format24>&, uint8_t*);
-template void StepPortable(const uint8_t*, uint8_t*, const uint8_t*, const PixelPairs<Format32>&, uint8_t*);
+void SweepPortable(uint8_t* cool, uint8_t* scratch) {
+    BlurPortable(cool, scratch);
+    ScrollPortable(cool, scratch);
+}
+
+template void StepPortable(const uint8_t*, uint8_t*, const uint8_t*, const FireField16&, uint8_t*);
+template void StepPortable(const uint8_t*, uint8_t*, const uint8_t*, const FireField24&, uint8_t*);
+template void StepPortable(const uint8_t*, uint8_t*, const uint8_t*, const FireField32&, uint8_t*);
 
 }  // namespace fire::detail
