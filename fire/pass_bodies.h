@@ -37,7 +37,7 @@ inline V FourCellMean(const uint8_t* p, int a, int b, int c, int d) {
 // One vector of the frame step from target cell t: the new heats, then their
 // pixels, which `pixels.Put(heats, out)` lays into the frame.
 template <class Format, class Pixels>
-inline void StepLanes(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const Pixels& pixels,
+[[gnu::always_inline]] inline void StepLanes(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const Pixels& pixels,
                       uint8_t* frame, int t) {
     const V mean = FourCellMean(src + t, 0, kBelowLeft, kBelowRight, kTwoBelow);
     const V heat = Ops::SubSaturated(mean, Ops::Load(cool + t + kRowLength));

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fire/clock.h"
+#include "fire/cpu.h"
 #include "fire/paths.h"
 
 namespace fire {
@@ -31,7 +32,9 @@ public:
     // the rest (and everything elsewhere) to the plain steps.
     void Fill24(uint32_t* out, int n, Path path = BestPath()) {
         const int blocks = n - n % kVectorBlock;
-        if (blocks > 0 && VectorDraws(path) && FillVector(out, blocks)) {
+        // Only x86-64 builds have vector draws: elsewhere the test goes at
+        // compile time, and the plain steps inline into the caller's loop.
+        if (kHasVectorDraws && blocks > 0 && VectorDraws(path) && FillVector(out, blocks)) {
             out += blocks;
             n -= blocks;
         }
@@ -49,6 +52,7 @@ private:
         uint64_t multiplier, increment;
     };
     static constexpr int kVectorBlock = 8;
+    static constexpr bool kHasVectorDraws = FIRE_HAVE_X86 != 0;
     // k + 1 steps at once: multiplier a^(k+1), increment c (1 + a + ... + a^k).
     static constexpr std::array<Step, 16> kJump = [] {
         std::array<Step, 16> jumps{};
