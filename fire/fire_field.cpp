@@ -37,10 +37,8 @@ SetUpResult SetUpField(FireField<Format>& field, const BITMAP& surface) {
 template <class Format>
 void FrameStep(FireField<Format>& field, Path path) {
     if (!IsReady(field)) return;
-    const detail::StepEntry<Format> step = detail::StepFor<Format>(path);
-    if (step.pairTable) field.Pairs.Refresh(field);
-    step.run(field.HeatMap[field.SourceBuffer].data(), field.HeatMap[field.TargetBuffer].data(), field.CoolMap.data(),
-             field, field.FrameBuffer.data());
+    detail::Step(path, field, field.HeatMap[field.SourceBuffer].data(), field.HeatMap[field.TargetBuffer].data(),
+                 field.FrameBuffer.data());
     field.CurrentCell = field.LastCell + 1;
     const uint8_t source = field.SourceBuffer;
     field.SourceBuffer = field.TargetBuffer;

@@ -4,6 +4,6 @@
 
 namespace fire::detail {
 
-void BlurAndScroll(Cells& cool, Cells& scratch, Path path) { SweepFor(path)(cool.data(), scratch.data()); }
+void BlurAndScroll(Cells& cool, Cells& scratch, Path path) { Sweep(path, cool.data(), scratch.data()); }
 
 }  // namespace fire::detail

@@ -47,10 +47,11 @@ template <class Format, class Pixels>
 
 // Heat and pixels together, a vector of cells at a time: the vector unit
 // computes the heat while the pixels' lookups and stores keep the load and
-// store ports busy.
+// store ports busy. `pixels` is taken by value, a local of the loop, so that
+// what it holds stays in registers (through a reference the WebAssembly
+// build loaded it from memory for every vector).
 template <class Format, class Pixels>
-inline void FusedStep(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const Pixels& pixels,
-                      uint8_t* frame) {
+inline void FusedStep(const uint8_t* src, uint8_t* dst, const uint8_t* cool, Pixels pixels, uint8_t* frame) {
     for (int t = 0; t + Ops::kLanes <= kStepCells; t += Ops::kLanes)
         StepLanes<Format>(src, dst, cool, pixels, frame, t);
     // The last vector again, ending on the last cell: each result depends on

@@ -53,21 +53,13 @@ inline void FinishSweep(uint8_t* cool, uint8_t* scratch, int i) {
     std::memcpy(cool + kBlurEnd - kRowLength, scratch + kBlurEnd, kRowLength);
 }
 
+// The one dispatch (fire/paths.cpp): the frame step and the cooling sweep on
+// the path that runs for `path`, each entry called directly. (Not through a
+// function pointer: V8 ran the WebAssembly sweep a quarter slower behind one.)
+// Step refreshes the field's pair table first on the paths that read it.
 template <class Format>
-using StepFunction = void (*)(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const FireField<Format>& field,
-                              uint8_t* frame);
-using SweepFunction = void (*)(uint8_t* cool, uint8_t* scratch);
-
-// The frame step a path runs, and whether it looks pixels up in the field's
-// pair table (which the step then refreshes first) or in the palette itself.
-template <class Format>
-struct StepEntry {
-    StepFunction<Format> run;
-    bool pairTable;
-};
-template <class Format>
-StepEntry<Format> StepFor(Path path);
-SweepFunction SweepFor(Path path);
+void Step(Path path, FireField<Format>& field, const uint8_t* src, uint8_t* dst, uint8_t* frame);
+void Sweep(Path path, uint8_t* cool, uint8_t* scratch);
 
 // Each path's entries. The portable ones run anywhere; the others only where
 // the build and the processor have their set (fire/paths.cpp asks).

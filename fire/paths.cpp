@@ -86,42 +86,53 @@ bool VectorDraws(Path path) { return ChoiceFor(path).vectorDraws; }
 namespace detail {
 
 template <class Format>
-StepEntry<Format> StepFor(Path path) {
+void Step(Path path, FireField<Format>& field, const uint8_t* src, uint8_t* dst, uint8_t* frame) {
+    const uint8_t* cool = field.CoolMap.data();
     switch (RunnablePath(path)) {
 #if FIRE_HAVE_X86
-        case Path::Avx512:
-            return {StepAvx512<Format>, false};  // the palette itself, in registers
+        case Path::Avx512:  // the palette itself, in registers: no pair table
+            StepAvx512(src, dst, cool, field, frame);
+            return;
         case Path::Avx2:
-            return {StepAvx2<Format>, true};
+            field.Pairs.Refresh(field);
+            StepAvx2(src, dst, cool, field, frame);
+            return;
 #endif
 #if FIRE_HAVE_SIMD128
         case Path::Simd128:
-            return {StepSimd128<Format>, true};
+            field.Pairs.Refresh(field);
+            StepSimd128(src, dst, cool, field, frame);
+            return;
 #endif
         default:
-            return {StepPortable<Format>, true};
+            field.Pairs.Refresh(field);
+            StepPortable(src, dst, cool, field, frame);
+            return;
     }
 }
 
-SweepFunction SweepFor(Path path) {
+void Sweep(Path path, uint8_t* cool, uint8_t* scratch) {
     switch (RunnablePath(path)) {
 #if FIRE_HAVE_X86
         case Path::Avx512:  // the cooling map gains nothing wider
         case Path::Avx2:
-            return SweepAvx2;
+            SweepAvx2(cool, scratch);
+            return;
 #endif
 #if FIRE_HAVE_SIMD128
         case Path::Simd128:
-            return SweepSimd128;
+            SweepSimd128(cool, scratch);
+            return;
 #endif
         default:
-            return SweepPortable;
+            SweepPortable(cool, scratch);
+            return;
     }
 }
 
-template StepEntry<Format16> StepFor(Path);
-template StepEntry<Format24> StepFor(Path);
-template StepEntry<Format32> StepFor(Path);
+template void Step(Path, FireField16&, const uint8_t*, uint8_t*, uint8_t*);
+template void Step(Path, FireField24&, const uint8_t*, uint8_t*, uint8_t*);
+template void Step(Path, FireField32&, const uint8_t*, uint8_t*, uint8_t*);
 
 }  // namespace detail
 
