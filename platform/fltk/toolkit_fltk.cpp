@@ -1,6 +1,8 @@
 // The FLTK backend, for Linux and other X11 desktops: FLTK 1.3 windows,
 // buttons and labels, the X11Picture for the picture box, FLTK's message box,
-// Fl::check() as the event pump, and a monotonic millisecond counter.
+// Fl::check() as the event pump, and a monotonic millisecond counter. The
+// session with the X server (opening it, its errors, signals, the end) is
+// platform/fltk/x_session.h.
 //
 // Implements: the whole of platform/backend.h; RepaintNow with one
 //   frame in flight over MIT-SHM (synchronous without it); fixed-size windows
@@ -12,7 +14,6 @@
 //   read once, at Start).
 #include <langinfo.h>
 #include <locale.h>
-#include <signal.h>
 #include <time.h>
 
 #include <FL/Fl.H>
@@ -25,27 +26,26 @@
 #include <X11/Xresource.h>
 #include <X11/Xft/Xft.h>
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/fltk/accessibility.h"
 #include "platform/fltk/desktop.h"
 #include "platform/fltk/desktop_scale.h"
-#include "platform/fltk/fltk_options.h"
 #include "platform/fltk/locale_text.h"
 #include "platform/fltk/x11_picture.h"
+#include "platform/fltk/x_session.h"
 #include "platform/backend.h"
-#include "util/utf8.h"
 
 namespace platform {
 namespace {
 
 namespace desktop = fltk::desktop;
+namespace session = fltk::session;
+using session::Id;
+using session::ProgramId;
 using fltk::kBaseDpi;
 
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
@@ -62,12 +62,6 @@ std::string& Separator() {
     return separator;
 }
 
-// The program's id, as Start was given it: its X class and message prefix.
-std::string& ProgramId() {
-    static std::string id;
-    return id;
-}
-const char* Id() { return ProgramId().c_str(); }
 // A length at 96 DPI on this display, rounded to the nearest pixel.
 int Scaled(int v) { return (v * Dpi() + kBaseDpi / 2) / kBaseDpi; }
 
@@ -90,59 +84,6 @@ int ReadDesktopDpi(Display* display) {
         }
     }
     return fltk::DesktopDpi(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
-}
-
-// What the program made outside itself (the accessibility bridge's socket)
-// removed and its output written, as it ends by any way.
-void LeaveTidy() {
-    fltk::accessibility::Stop();
-    std::fflush(nullptr);
-}
-
-[[noreturn]] void End(int status) {
-    LeaveTidy();
-    _exit(status);
-}
-
-// A termination signal (logging out, kill, Ctrl+C in a terminal) ends the
-// program the same way, from its loop, which the handler wakes through a
-// pipe; then as the signal would have. A program that does not get back to
-// its loop within a moment, or a second signal, ends at once, as without
-// this.
-int signalPipe[2] = {-1, -1};
-volatile sig_atomic_t endingSignal = 0;
-constexpr unsigned kEndWithinSeconds = 2;
-
-void OnTerminationSignal(int signal) {
-    endingSignal = signal;
-    const char wake = 1;
-    ssize_t written = ::write(signalPipe[1], &wake, 1);
-    (void)written;
-    ::alarm(kEndWithinSeconds);  // SIGALRM's default: the end
-}
-
-void EndBySignal(int fd, void*) {
-    char drained[16];
-    while (::read(fd, drained, sizeof drained) > 0) {
-    }
-    const int signal = endingSignal;
-    LeaveTidy();
-    ::raise(signal);  // its handler was reset as it ran (SA_RESETHAND)
-    _exit(128 + signal);
-}
-
-void EndOnTerminationSignals() {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    Fl::add_fd(signalPipe[0], FL_READ, EndBySignal);
-    struct sigaction ending{};
-    ending.sa_handler = OnTerminationSignal;
-    ending.sa_flags = SA_RESETHAND;  // a second one ends it at once
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &ending, nullptr);
-}
-
-[[noreturn]] void WindowDestroyed() {
-    std::fprintf(stderr, "%s: the window was destroyed by another program; ending.\n", Id());
-    End(1);
 }
 
 struct Entry;
@@ -169,7 +110,7 @@ public:
             if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
             // FLTK reports a window destroyed by another program as a close;
             // that is no user's close, and ends the program as a lost display does.
-            if (fl_xevent && fl_xevent->type == DestroyNotify) WindowDestroyed();
+            if (fl_xevent && fl_xevent->type == DestroyNotify) session::WindowDestroyed();
             front::CloseAsked(static_cast<TopLevel*>(w)->handle_);
         });
     }
@@ -245,109 +186,6 @@ Widget* AddTo(Object& window, Widget* widget) {
     return widget;
 }
 
-int LostDisplay(Display*) {
-    std::fprintf(stderr, "%s: lost the connection to the X display; ending.\n", Id());
-    End(1);
-}
-
-bool IsOurWindow(XID id) {
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (fl_xid(w) == id) return true;
-    return false;
-}
-
-// A protocol error is reported in one line. Our window gone (destroyed by
-// another client) ends the program as a lost display does; anything else is
-// reported and the program goes on, as the error concerns one request only.
-int ProtocolError(Display* display, XErrorEvent* error) {
-    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && IsOurWindow(error->resourceid))
-        WindowDestroyed();
-    char text[160] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx)\n", Id(), text, error->request_code,
-                 error->minor_code, error->resourceid);
-    return 0;
-}
-
-// A display that accepts the connection and never answers would hold
-// XOpenDisplay for ever: the connection gets this long, then the program ends
-// with the message for an unreachable display. A real server can take several
-// seconds to answer its first client on a loaded machine (it compiles its
-// keymap then), so the bound is generous.
-constexpr unsigned kConnectSeconds = 15;
-char unreachableMessage[512];
-size_t unreachableLength = 0;
-
-int messageFd = STDERR_FILENO;  // standard error, also while Xlib's own is caught
-void UnreachableDisplay(int) {
-    ssize_t written = ::write(messageFd, unreachableMessage, unreachableLength);
-    (void)written;
-    _exit(1);
-}
-
-// The toolkit's own messages as the program writes its own: one line, starting with its id.
-// A fatal one ends the program with status 1, as a display that cannot be
-// used does.
-void ToolkitMessage(const char* format, va_list arguments) {
-    std::fprintf(stderr, "%s: ", Id());
-    std::vfprintf(stderr, format, arguments);
-    std::fputc('\n', stderr);
-}
-void ToolkitWarning(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    ToolkitMessage(format, arguments);
-    va_end(arguments);
-}
-[[noreturn]] void ToolkitFatal(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    ToolkitMessage(format, arguments);
-    va_end(arguments);
-    End(1);
-}
-
-// The toolkit set up before anything can ask it for an option or report.
-void PrepareToolkit() {
-    Fl::warning = ToolkitWarning;
-    Fl::error = ToolkitWarning;
-    Fl::fatal = ToolkitFatal;
-    fltk::KeepOptionsInMemory();
-}
-
-// XOpenDisplay with what Xlib would print of a server's refusal (a missing
-// or wrong authority, a full server) caught instead, without its newlines:
-// the program says it in one line of its own. Nothing caught when no server
-// answered at all.
-Display* OpenDisplayCatchingItsWords(std::string& refusal) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
-    std::fflush(stderr);
-    messageFd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (messageFd < 0) {
-        messageFd = STDERR_FILENO;
-        ::close(pipe[0]);
-        ::close(pipe[1]);
-        return XOpenDisplay(nullptr);
-    }
-    ::dup2(pipe[1], STDERR_FILENO);
-    Display* display = XOpenDisplay(nullptr);
-    std::fflush(stderr);
-    ::dup2(messageFd, STDERR_FILENO);
-    ::close(messageFd);
-    messageFd = STDERR_FILENO;
-    ::close(pipe[1]);
-    char words[512];
-    ssize_t n = 0;
-    while ((n = ::read(pipe[0], words, sizeof words)) > 0 && refusal.size() < 4096)
-        refusal.append(words, static_cast<size_t>(n));
-    ::close(pipe[0]);
-    for (char& c : refusal)
-        if (c == '\n') c = ' ';
-    while (!refusal.empty() && refusal.back() == ' ') refusal.pop_back();
-    return display;
-}
-
 // The locale that the C library's "" names for numbers: the first of
 // LC_ALL, LC_NUMERIC and LANG that is set.
 const char* NumericLocaleName() {
@@ -391,60 +229,16 @@ void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::st
     front::WriteToStandardStreams(out, err);
 }
 bool Start(const ProgramIdentity& program) {
-    ProgramId() = program.id;
-    PrepareToolkit();
-    // The message is made before the connection is tried, so that the alarm's
-    // handler only writes it. DISPLAY is shown safe for a terminal, and a
-    // long one shortened, so that the line always ends.
-    const char* name = XDisplayName(nullptr);
-    constexpr size_t kShownAtMost = 200;
-    const std::string shown = util::Printable(name ? name : "", kShownAtMost);
-    const int n = shown.empty()
-                      ? std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "%s: DISPLAY is not set, so there is no X display to open. Run it from a "
-                                      "desktop session, or set DISPLAY to a running X server (for example "
-                                      "DISPLAY=:0).\n",
-                                      Id())
-                      : std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "%s: cannot open the X display \"%s\". Run it from a desktop session, or "
-                                      "set DISPLAY to a running X server (for example DISPLAY=:0).\n",
-                                      Id(), shown.c_str());
-    unreachableLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof unreachableMessage - 1);
-    struct sigaction timeout{};
-    timeout.sa_handler = UnreachableDisplay;
-    ::sigaction(SIGALRM, &timeout, nullptr);
-    ::alarm(kConnectSeconds);
-    std::string refusal;
-    Display* display = OpenDisplayCatchingItsWords(refusal);
-    ::alarm(0);
-    ::signal(SIGALRM, SIG_DFL);
-    if (!display && !refusal.empty()) {
-        // A server answered and refused: Xlib's reason, in the program's one
-        // line, with what to check.
-        const char* authority = std::getenv("XAUTHORITY");
-        std::fprintf(stderr,
-                     "%s: the X display \"%s\" refused the connection (%s). Check that XAUTHORITY (%s) names "
-                     "this display's authority file, or run it as the user of that desktop session.\n",
-                     Id(), shown.c_str(), util::Printable(refusal, kShownAtMost).c_str(),
-                     authority && *authority ? util::Printable(authority, kShownAtMost).c_str() : "not set");
-        return false;
-    }
-    if (!display) {
-        std::fputs(unreachableMessage, stderr);
-        return false;
-    }
+    session::SetProgramId(std::string(program.id));
+    Display* display = session::OpenDisplay();
+    if (!display) return false;
     fl_open_display(display);
     Dpi() = ReadDesktopDpi(display);
     desktop::SetWindowIcons();
     fltk::accessibility::Start(ProgramId());
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
-    // A server that goes away mid-write must reach the I/O error handler
-    // (its message, status 1), not end the process by SIGPIPE.
-    ::signal(SIGPIPE, SIG_IGN);
-    EndOnTerminationSignals();
+    session::WatchDisplay();
     Fl::add_system_handler(FollowInputFocus, nullptr);
-    XSetIOErrorHandler(LostDisplay);
-    XSetErrorHandler(ProtocolError);
     if (fl_visual->c_class != TrueColor) {
         // Xft's XRender path draws text as solid boxes on colormapped displays,
         // which is where the depth message is shown: draw glyphs without it.
@@ -620,7 +414,7 @@ void PumpEvents() {
     Fl::run();
     // The program ends from its handlers; the loop returns only when every
     // window is gone without being closed, destroyed by another program.
-    WindowDestroyed();
+    session::WindowDestroyed();
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
@@ -633,7 +427,7 @@ void EndProgram(int status) {
     // At once: this may run nested in the loop's pump, where tearing down the
     // toolkit's statics would pull the widgets out from under the callers.
     if (fl_display) XFlush(fl_display);
-    End(status);
+    session::End(status);
 }
 
 uint32_t GetTickCount() {
