@@ -30,60 +30,10 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/win32/win32.h"
 
 namespace platform {
-namespace {
-
-constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
-constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
-
-// The scales Windows offers, 100% to 500%: a DPI that a setting (LogPixels)
-// or a driver gives outside them is brought into them, so that the controls
-// are never too small to read nor the window a screen of its own.
-constexpr int kLeastDpi = 96;
-constexpr int kMostDpi = 480;
-// The message font's height in points where the system's own cannot be
-// trusted (a system DPI outside the scales above): Windows' Segoe UI 9.
-constexpr int kMessagePoints = 9;
-// How many windows a new one steps past (down and right) to find a place of
-// its own, when other instances stand where it would open.
-constexpr int kMostCascadeSteps = 16;
-
-int BoundedDpi(int dpi) { return std::clamp(dpi, kLeastDpi, kMostDpi); }
-
-// A window or control, found from its HWND through a window property.
-struct Entry : Object {
-    HWND hwnd = nullptr;
-    bool topLevel = false;
-    HBITMAP bitmap = nullptr;          // pictures: the persistent image
-    SIZE bitmapSize{};                 // pictures: the image's own size
-    std::vector<uint16_t> converted;   // pictures on 5-5-5 surfaces: the words in their layout
-    bool fixed = false;                // top-level windows that the user cannot resize
-    SIZE minTrack{};                   // top-level windows: the outer size of their client area
-    HWND focus = nullptr;              // top-level windows: the control that takes the focus
-    int dpi = 0;                       // top-level windows: the DPI of the monitor they are on
-};
-
-// The property that ties a window of ours to its entry; no other window has it.
-constexpr const wchar_t* kEntryProperty = L"platform.Entry";
-
-Entry* EntryOf(HWND hwnd) { return hwnd ? static_cast<Entry*>(::GetPropW(hwnd, kEntryProperty)) : nullptr; }
-Entry& EntryOf(Object& object) { return static_cast<Entry&>(object); }
-
-std::unique_ptr<Entry> Adopt(std::unique_ptr<Entry> entry) {
-    ::SetPropW(entry->hwnd, kEntryProperty, entry.get());
-    return entry;
-}
-
-// The program's names from Start, and the window classes made from its name
-// ("<name>TopLevel", "<name>Picture"), so that they are the program's own.
-struct Names {
-    std::wstring program, windowClass, pictureClass;
-};
-Names& Program() {
-    static Names names{L"", L"TopLevel", L"Picture"};
-    return names;
-}
+namespace win32 {
 
 std::wstring Utf16(std::string_view text) {
     if (text.empty()) return {};
@@ -102,88 +52,20 @@ std::string Utf8(const wchar_t* text) {
     return narrow;
 }
 
-// A failure the program cannot go on from: said in a box, then the end.
 [[noreturn]] void Fatal(const wchar_t* what) {
     ::MessageBoxW(nullptr, what, Program().program.c_str(), MB_OK | MB_ICONERROR);
     ::ExitProcess(1);
 }
 
-// The system DPI as the system reports it: the scale of its own metrics and
-// fonts, not bounded.
-int SystemDpi() {
-    static const int dpi = [] {
-        HDC screen = ::GetDC(nullptr);
-        const int value = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : kDesignDpi;
-        if (screen) ::ReleaseDC(nullptr, screen);
-        return value > 0 ? value : kDesignDpi;
-    }();
-    return dpi;
-}
+}  // namespace win32
 
-// A library of the system, from the system folder by its full path: a bare
-// name would search the program's folder first, and a folder such as
-// Downloads may hold a library of that name (Windows 7 has no shcore.dll).
-HMODULE SystemLibrary(const wchar_t* name) {
-    wchar_t folder[MAX_PATH];
-    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    return ::LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
-}
+using namespace win32;
 
-// Whatever the system loads for the program later (the themes' libraries,
-// for one) comes from the system folder too, where Windows can say so
-// (Windows 8 on, and 7 with its update KB2533623).
-void LoadLibrariesFromTheSystemOnly() {
-    using SetDirectories = BOOL(WINAPI*)(DWORD);
-    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-    if (auto set = kernel ? reinterpret_cast<SetDirectories>(reinterpret_cast<void (*)()>(
-                                ::GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                          : nullptr)
-        set(LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
+namespace {
 
-// The system's own metrics and fonts are of use only at a scale Windows
-// offers.
-bool SystemDpiTrusted() { return SystemDpi() == BoundedDpi(SystemDpi()); }
-
-// The DPI of the primary monitor, where the windows open. GetDpiForMonitor
-// is in Windows 8.1 and later, so it is looked up; before that every monitor
-// has the system DPI.
-int PrimaryMonitorDpi() {
-    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-    static const HMODULE shcore = SystemLibrary(L"shcore.dll");
-    if (shcore) {
-        auto get = reinterpret_cast<DpiForMonitor>(
-            reinterpret_cast<void (*)()>(::GetProcAddress(shcore, "GetDpiForMonitor")));
-        UINT x = 0, y = 0;
-        if (get && get(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), kEffectiveDpi, &x, &y) == S_OK &&
-            x > 0)
-            return BoundedDpi(static_cast<int>(std::min<UINT>(x, kMostDpi)));
-    }
-    return BoundedDpi(SystemDpi());
-}
-
+constexpr int kIconResource = 1;  // in packaging/windows/fire.rc
 RECT ToRECT(Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
-
-// The system's message font at a DPI, made once for each DPI the windows
-// meet. The system gives it sized for the system DPI.
-HFONT MessageFont(int dpi) {
-    static std::vector<std::pair<int, HFONT>> made;
-    for (const auto& [at, font] : made)
-        if (at == dpi) return font;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    HFONT font = nullptr;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        LONG& height = metrics.lfMessageFont.lfHeight;
-        height = SystemDpiTrusted() ? ::MulDiv(height, dpi, SystemDpi()) : -::MulDiv(kMessagePoints, dpi, 72);
-        font = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    if (!font) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    made.emplace_back(dpi, font);
-    return font;
-}
+constexpr int kButtonId = IDOK;   // what the dialog keyboard presses on Enter
 
 // The user's decimal separator, read at start and again when the user changes
 // the regional settings, so that the next rate shows the new one.
@@ -202,8 +84,6 @@ void ReadDecimalSeparator() {
 }
 
 Entry* creating = nullptr;  // the top-level window being created: its first messages come before its handle
-
-void MovedToDpi(Entry& window, int dpi, const RECT& suggested);
 
 LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Entry* self = EntryOf(hwnd);
@@ -303,14 +183,6 @@ bool IsFiveFiveFive(HBITMAP bitmap) {
 constexpr int kIconSide = 32;
 constexpr int kSmallIconSide = 16;
 
-// An icon's side as the system asks for it; at a system DPI outside the
-// scales Windows offers, the side of the nearest one instead (at 10000 DPI
-// the system would ask for an icon too large for an X server to take).
-int IconSide(int metric, int sideAt96) {
-    if (SystemDpiTrusted()) return ::GetSystemMetrics(metric);
-    return ::MulDiv(sideAt96, BoundedDpi(SystemDpi()), kDesignDpi);
-}
-
 void RegisterClasses() {
     static bool done = false;
     if (done) return;
@@ -338,34 +210,6 @@ void RegisterClasses() {
     if (!::RegisterClassExW(&picture)) Fatal(L"The program could not register its picture class.");
 }
 
-// Resizes a top-level window so that its client area is exactly `client`,
-// whatever frame the system draws (themes and Wine differ from what
-// AdjustWindowRectEx expects), and keeps that size as its smallest.
-// A second pass corrects a frame that changed with the size (a caption
-// re-measured at a new DPI).
-void SetClientSize(Entry& window, SIZE client) {
-    for (int pass = 0; pass < 2; ++pass) {
-        RECT outer{}, inner{};
-        ::GetWindowRect(window.hwnd, &outer);
-        ::GetClientRect(window.hwnd, &inner);
-        if (inner.right == client.cx && inner.bottom == client.cy) return;
-        const int width = (outer.right - outer.left) + client.cx - inner.right;
-        const int height = (outer.bottom - outer.top) + client.cy - inner.bottom;
-        window.minTrack = {width, height};
-        ::SetWindowPos(window.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
-int DpiOf(HWND control) {
-    Entry* window = EntryOf(::GetAncestor(control, GA_ROOT));
-    return window && window->dpi > 0 ? window->dpi : BoundedDpi(SystemDpi());
-}
-
-// A control in the message font at its window's DPI.
-void UseMessageFont(HWND control) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont(DpiOf(control))), TRUE);
-}
-
 HWND CreateChild(const wchar_t* windowClass, Object& window, RECT place, std::string_view caption, DWORD style,
                  int id = 0) {
     HWND child = ::CreateWindowExW(0, windowClass, Utf16(caption).c_str(), WS_CHILD | WS_VISIBLE | style,
@@ -375,114 +219,6 @@ HWND CreateChild(const wchar_t* windowClass, Object& window, RECT place, std::st
     if (!child) Fatal(L"The program could not create its window.");
     UseMessageFont(child);
     return child;
-}
-
-// Every control of a window in the message font at the window's DPI.
-void SetFonts(HWND window) {
-    ::EnumChildWindows(
-        window,
-        [](HWND child, LPARAM) -> BOOL {
-            UseMessageFont(child);
-            return TRUE;
-        },
-        0);
-}
-
-// The system's suggested rectangle first (where the window now stands, at
-// about its new size); then the app's layout for the new scale sets the
-// exact sizes through Place.
-void MovedToDpi(Entry& window, int dpi, const RECT& suggested) {
-    if (dpi <= 0 || dpi == window.dpi) return;
-    window.dpi = dpi;
-    window.minTrack = {suggested.right - suggested.left, suggested.bottom - suggested.top};
-    ::SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top, window.minTrack.cx, window.minTrack.cy,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    SetFonts(window.hwnd);
-    front::Rescaled(window.handle, dpi);
-    ::InvalidateRect(window.hwnd, nullptr, TRUE);
-}
-
-// True when another visible window of the program (another instance's)
-// has its top left corner at `corner`.
-bool AnotherWindowAt(HWND self, POINT corner) {
-    struct Search {
-        HWND self;
-        POINT corner;
-        bool found;
-    } search{self, corner, false};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            wchar_t name[64];
-            RECT r{};
-            if (hwnd != s.self && ::IsWindowVisible(hwnd) && ::GetClassNameW(hwnd, name, 64) > 0 &&
-                Program().windowClass == name && ::GetWindowRect(hwnd, &r) && r.left == s.corner.x &&
-                r.top == s.corner.y)
-                s.found = true;
-            return !s.found;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// A window whose frame takes half the screen (the system's own metrics at a
-// DPI far beyond any scale: a caption 1880 pixels high at 10000) keeps a
-// thin border in place of its caption, so that what it shows is on the
-// screen; Alt+F4 and its taskbar button still close it. False when it has
-// no caption to drop.
-bool DropCaption(Entry& window) {
-    const LONG_PTR style = ::GetWindowLongPtrW(window.hwnd, GWL_STYLE);
-    if ((style & WS_DLGFRAME) == 0) return false;
-    RECT client{};
-    ::GetClientRect(window.hwnd, &client);
-    ::SetWindowLongPtrW(window.hwnd, GWL_STYLE,
-                        (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP | WS_BORDER);
-    ::SetWindowPos(window.hwnd, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    SetClientSize(window, {client.right, client.bottom});
-    return true;
-}
-
-// Where a window first appears: not exactly on top of another instance's
-// (stepped down and right by a caption, as the system cascades windows), and
-// whole on its monitor's work area. At a scale where it would not fit there,
-// the app lays it out again at a smaller one; one that reaches past the
-// work area's edge moves in.
-void PlaceOnScreen(Entry& window) {
-    RECT outer{}, client{};
-    ::GetWindowRect(window.hwnd, &outer);
-    const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYSIZEFRAME) +
-                     ::GetSystemMetrics(SM_CXPADDEDBORDER);
-    POINT corner{outer.left, outer.top};
-    for (int n = 0; n < kMostCascadeSteps && step > 0 && AnotherWindowAt(window.hwnd, corner); ++n)
-        corner = {corner.x + step, corner.y + step};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (::GetMonitorInfoW(::MonitorFromPoint(corner, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        const RECT work = monitor.rcWork;
-        const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
-        for (;;) {
-            ::GetWindowRect(window.hwnd, &outer);
-            ::GetClientRect(window.hwnd, &client);
-            const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-            if (width <= workWidth && height <= workHeight) break;
-            const int frameWidth = width - client.right, frameHeight = height - client.bottom;
-            if ((2 * frameWidth > workWidth || 2 * frameHeight > workHeight) && DropCaption(window)) continue;
-            if (window.dpi <= kLeastDpi || !front::Rescales(window.handle) || client.right <= 0 || client.bottom <= 0)
-                break;
-            // The client grows about as the DPI does; each pass is smaller.
-            const int fits = std::min(::MulDiv(window.dpi, workWidth - frameWidth, client.right),
-                                      ::MulDiv(window.dpi, workHeight - frameHeight, client.bottom));
-            window.dpi = std::clamp(fits, kLeastDpi, window.dpi - 1);
-            SetFonts(window.hwnd);
-            front::Rescaled(window.handle, window.dpi);
-        }
-        const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-        corner.x = std::max(work.left, std::min<LONG>(corner.x, work.right - width));
-        corner.y = std::max(work.top, std::min<LONG>(corner.y, work.bottom - height));
-    }
-    if (corner.x != outer.left || corner.y != outer.top)
-        ::SetWindowPos(window.hwnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The dialog keyboard for our windows: Tab, Space and Enter on the button.
