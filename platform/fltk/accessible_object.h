@@ -1,0 +1,33 @@
+// The one accessible class that a screen reader meets in the program: an
+// AtkObject whose children, states, action, place on the screen and text
+// come from its Node, the tree's record of a window or control
+// (platform/fltk/accessibility.cpp keeps the tree).
+#pragma once
+#include <FL/Fl_Widget.H>
+#include <atk/atk.h>
+
+#include <functional>
+#include <vector>
+
+namespace platform::fltk::accessibility {
+
+struct Node {
+    AtkRole role = ATK_ROLE_UNKNOWN;
+    AtkObject* object = nullptr;
+    Fl_Widget* widget = nullptr;  // where it stands on the screen; none for the application
+    Node* parent = nullptr;
+    std::vector<Node*> children;
+    std::function<void()> press;
+    bool showing = true;
+    bool focused = false;
+    bool active = false;  // windows: they have the keyboard (X's input focus)
+    Node* describes = nullptr;  // labels: the control whose description they are
+    bool live = false;          // labels: a status, each new text announced
+};
+
+// A new accessible object for the node, initialised, of the window kind for a
+// frame (with AtkWindow's activate and deactivate, which screen readers
+// follow).
+AtkObject* NewObject(Node* node);
+
+}  // namespace platform::fltk::accessibility
