@@ -1,5 +1,5 @@
 # Makes the page's site (run by fire_web_site with cmake -P):
-#   -DPAGE=<this folder> -DIDENTITY=<the program's icons (PNG) and manifest>
+#   -DPAGE=<this folder> -DIDENTITY=<the program's page, icons (PNG), manifest, HOSTING.txt>
 #   -DFOLDER=<the site>
 #   -DPROGRAM=<the program's module (.js), its .wasm beside it> -DVERSION=<x.y.z>
 # The files that never change for a build go under <version>-<hash>/, the hash
@@ -9,7 +9,7 @@
 get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME_WE)
 set(built ${PROGRAM} ${program_dir}/${program_name}.wasm ${PAGE}/fire-page.js ${PAGE}/fire.css
-    ${PAGE}/index.html.in ${PAGE}/sw.js.in ${IDENTITY}/manifest.webmanifest)
+    ${IDENTITY}/index.html.in ${PAGE}/sw.js.in ${IDENTITY}/manifest.webmanifest)
 set(sums "")
 foreach(file IN LISTS built)
   file(SHA256 ${file} sum)
@@ -28,7 +28,7 @@ file(GLOB icons RELATIVE ${IDENTITY} ${IDENTITY}/*.png)
 foreach(icon IN LISTS icons)
   file(COPY ${IDENTITY}/${icon} DESTINATION ${FOLDER})
 endforeach()
-file(COPY ${IDENTITY}/manifest.webmanifest ${PAGE}/HOSTING.txt DESTINATION ${FOLDER})
+file(COPY ${IDENTITY}/manifest.webmanifest ${IDENTITY}/HOSTING.txt DESTINATION ${FOLDER})
 
 # What the service worker keeps for offline use: the page and everything it loads.
 set(offline "./" manifest.webmanifest ${icons})
@@ -38,5 +38,5 @@ endforeach()
 list(TRANSFORM offline PREPEND "  \"")
 list(TRANSFORM offline APPEND "\",")
 list(JOIN offline "\n" FIRE_OFFLINE_FILES)
-configure_file(${PAGE}/index.html.in ${FOLDER}/index.html @ONLY)
+configure_file(${IDENTITY}/index.html.in ${FOLDER}/index.html @ONLY)
 configure_file(${PAGE}/sw.js.in ${FOLDER}/sw.js @ONLY)
