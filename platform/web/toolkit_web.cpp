@@ -110,6 +110,16 @@ std::unique_ptr<Made> Control(Rect place, std::string_view caption) {
     return entry;
 }
 
+// A button or a label: made on the page by `make`, its text kept here.
+using MakeText = void (*)(int handle, int window, const char* name, int x, int y, int w, int h, const char* caption);
+std::unique_ptr<Object> TextControl(MakeText make, Object& window, Handle self, std::string_view name, Rect place,
+                                    std::string_view caption) {
+    auto entry = Control<Entry>(place, caption);
+    const std::string id(name);
+    make(self, window.handle, id.c_str(), place.x, place.y, place.width, place.height, entry->caption.c_str());
+    return entry;
+}
+
 }  // namespace
 
 namespace backend {
@@ -149,20 +159,12 @@ std::unique_ptr<Object> CreateTopLevel(Handle self, const WindowStyle& style) {
 
 std::unique_ptr<Object> CreateButton(Object& window, Handle self, std::string_view name, Rect place,
                                      std::string_view caption) {
-    auto entry = Control<Entry>(place, caption);
-    const std::string id(name);
-    fire_web_button(self, window.handle, id.c_str(), place.x, place.y, place.width, place.height,
-                    entry->caption.c_str());
-    return entry;
+    return TextControl(fire_web_button, window, self, name, place, caption);
 }
 
 std::unique_ptr<Object> CreateLabel(Object& window, Handle self, std::string_view name, Rect place,
                                     std::string_view caption) {
-    auto entry = Control<Entry>(place, caption);
-    const std::string id(name);
-    fire_web_label(self, window.handle, id.c_str(), place.x, place.y, place.width, place.height,
-                   entry->caption.c_str());
-    return entry;
+    return TextControl(fire_web_label, window, self, name, place, caption);
 }
 
 std::unique_ptr<Object> CreatePicture(Object& window, Handle self, std::string_view name, Rect place,
