@@ -56,14 +56,14 @@ void RunAgainstReference(fire::Path path) {
         reference::SetUp(ref, test::OwnSurface<Format>());
         palette::SetColorArrays(f);
         reference::CopyPalette(ref, f);
-        AddHotspots(f, 50, productDraws);
+        AddHotspots(f, 50, productDraws, path);
         AddColdSpots(f, 250, productDraws, path);
         reference::AddHotspots(ref, 50, referenceDraws);
         reference::AddColdSpots(ref, 250, referenceDraws);
         ASSERT_TRUE(Same(f, ref));
         for (int frame = 0; frame < kFrames / 2; ++frame) {
             FrameStep(f, path);
-            AddHotspots(f, 100, productDraws);
+            AddHotspots(f, 100, productDraws, path);
             AddColdSpots(f, 100, productDraws, path);
             reference::FrameStep(ref);
             reference::AddHotspots(ref, 100, referenceDraws);

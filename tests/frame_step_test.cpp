@@ -140,11 +140,11 @@ TYPED_TEST(FrameStepTest, UnreachedCellsAndPixelsStayZeroWhileTheFireBurns) {
         SCOPED_TRACE(fire::PathName(path));
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         test::SeededRandom random(11);
-        AddHotspots(f, 50, random);
+        AddHotspots(f, 50, random, path);
         AddColdSpots(f, 250, random, path);
         for (int frame = 0; frame < 400; ++frame) {
             FrameStep(f, path);
-            AddHotspots(f, 100, random);
+            AddHotspots(f, 100, random, path);
             AddColdSpots(f, 100, random, path);
         }
         for (int b = 0; b < 2; ++b) {
