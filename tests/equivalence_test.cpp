@@ -35,10 +35,10 @@ template <class Format>
     return ::testing::AssertionSuccess();
 }
 
-template <class Format>
-class Equivalence : public ::testing::Test {};
-using Formats = ::testing::Types<Format16, Format24, Format32>;
-TYPED_TEST_SUITE(Equivalence, Formats);
+// Every test on every pixel format and path: Equivalence/<test>/<bits>_<path>.
+class Equivalence : public ::testing::TestWithParam<test::FormatAndPath> {};
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, Equivalence, ::testing::ValuesIn(test::EveryFormatAndPath()),
+                         test::CaseName);
 
 // The product draws from a source of type Source; the reference always takes
 // the plain float draws of the same generator.
@@ -73,25 +73,25 @@ void RunAgainstReference(fire::Path path) {
     }
 }
 
-TYPED_TEST(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
-    for (Path path : fire::AvailablePaths()) {
-        SCOPED_TRACE(fire::PathName(path));
+TEST_P(Equivalence, ThousandsOfFramesMatchTheReferenceByteForByte) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class Format>(Format) {
         {
             SCOPED_TRACE("float draws");
-            RunAgainstReference<TypeParam, test::SeededRandom>(path);
+            RunAgainstReference<Format, test::SeededRandom>(path);
         }
         {
             SCOPED_TRACE("whole-number draws");
-            RunAgainstReference<TypeParam, test::SeededWholeRandom>(path);
+            RunAgainstReference<Format, test::SeededWholeRandom>(path);
         }
-    }
+    });
 }
 
 // Saturated heat and cooling reach the extremes of the arithmetic (sums of
 // 1020, cooling above the average) that a burning fire rarely does.
-TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
-    for (Path path : fire::AvailablePaths()) {
-        SCOPED_TRACE(fire::PathName(path));
+TEST_P(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class TypeParam>(TypeParam) {
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         reference::Field ref;
         ref.BitsOfWindow = TypeParam::kBitsPerPixel;
@@ -111,7 +111,7 @@ TYPED_TEST(Equivalence, ExtremeHeatAndCoolingMatchTheReference) {
         AddColdSpots(f, 0, none, path);
         reference::AddColdSpots(ref, 0, none2);
         EXPECT_TRUE(Same(f, ref));
-    }
+    });
 }
 
 }  // namespace

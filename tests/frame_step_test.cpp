@@ -9,31 +9,31 @@ namespace {
 
 using namespace fire;
 
+// The bytes that a pixel of heat h must hold, in the field's own format.
 template <class Format>
-class FrameStepTest : public ::testing::Test {
-protected:
-    // The bytes that a pixel of heat h must hold, in the field's own format.
-    std::vector<uint8_t> Pixel(const FireField<Format>& f, int h) {
-        if constexpr (Format::kStepBytes == 2) {
-            return {f.LowTable[h], f.HighTable[h]};
-        } else {
-            std::vector<uint8_t> bytes = {f.BlueTable[h], f.GreenTable[h], f.RedTable[h]};
-            if constexpr (Format::kStepBytes == 4) bytes.push_back(0);
-            return bytes;
-        }
+std::vector<uint8_t> Pixel(const FireField<Format>& f, int h) {
+    if constexpr (Format::kStepBytes == 2) {
+        return {f.LowTable[h], f.HighTable[h]};
+    } else {
+        std::vector<uint8_t> bytes = {f.BlueTable[h], f.GreenTable[h], f.RedTable[h]};
+        if constexpr (Format::kStepBytes == 4) bytes.push_back(0);
+        return bytes;
     }
-    std::vector<uint8_t> PixelAt(const FireField<Format>& f, int p) {
-        const auto begin = f.FrameBuffer.begin() + p * Format::kStepBytes;
-        return {begin, begin + Format::kStepBytes};
-    }
-};
-using Formats = ::testing::Types<Format16, Format24, Format32>;
-TYPED_TEST_SUITE(FrameStepTest, Formats);
+}
+template <class Format>
+std::vector<uint8_t> PixelAt(const FireField<Format>& f, int p) {
+    const auto begin = f.FrameBuffer.begin() + p * Format::kStepBytes;
+    return {begin, begin + Format::kStepBytes};
+}
+
+// Every test on every pixel format and path: FrameSteps/<test>/<bits>_<path>.
+class FrameSteps : public ::testing::TestWithParam<test::FormatAndPath> {};
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, FrameSteps, ::testing::ValuesIn(test::EveryFormatAndPath()), test::CaseName);
 
 // Target cell t is computed from source cells t, t+99, t+101 and t+200 and the
 // cooling cell t+100; the row length is fixed, so at the left and right edges
 // the neighbours come from the neighbouring rows.
-TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
+TEST_P(FrameSteps, RoundingCoolingAndNeighbours) {
     struct Case {
         int target;
         int sources[4];  // cell numbers
@@ -60,32 +60,34 @@ TYPED_TEST(FrameStepTest, RoundingCoolingAndNeighbours) {
         {300, {300, 399, 401, 500}, {100, 120, 140, 160}, 400, 5, 125},
         {9799, {9799, 9898, 9900, 9999}, {100, 120, 140, 160}, 9899, 5, 125},
     };
-    for (Path path : fire::AvailablePaths()) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class TypeParam>(TypeParam) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << fire::PathName(path) << " target " << c.target
+            SCOPED_TRACE(::testing::Message() << "target " << c.target
                                               << " expected " << c.expected);
             FireField<TypeParam> f = test::ReadyField<TypeParam>();
             for (int k = 0; k < 4; ++k) test::Heat(f, 0, c.sources[k]) += static_cast<uint8_t>(c.values[k]);
             test::Cool(f, c.coolCell) = static_cast<uint8_t>(c.cool);
             FrameStep(f, path);
             EXPECT_EQ(test::Heat(f, 1, c.target), c.expected);
-            EXPECT_EQ(this->PixelAt(f, c.target - 1), this->Pixel(f, c.expected));
+            EXPECT_EQ(PixelAt(f, c.target - 1), Pixel(f, c.expected));
         }
-    }
+    });
 }
 
 // The step keeps a cache of the palette; a palette changed between frames must
 // show in the very next frame. Heat 10 is inside the black band that the fast
 // path clamps together, and 255 sits at its top end: a cache that kept the old
 // bounds would still show them black or white.
-TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
-    for (Path path : fire::AvailablePaths()) {
+TEST_P(FrameSteps, APaletteChangeShowsInTheNextFrame) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class TypeParam>(TypeParam) {
         for (int heat : {200, 10, 255}) {
-            SCOPED_TRACE(::testing::Message() << fire::PathName(path) << " heat " << heat);
+            SCOPED_TRACE(::testing::Message() << "heat " << heat);
             FireField<TypeParam> f = test::ReadyField<TypeParam>();
             for (auto& buffer : f.HeatMap) buffer.fill(static_cast<uint8_t>(heat));
             FrameStep(f, path);
-            ASSERT_EQ(this->PixelAt(f, 5049), this->Pixel(f, heat));
+            ASSERT_EQ(PixelAt(f, 5049), Pixel(f, heat));
             if constexpr (TypeParam::kStepBytes == 2) {
                 f.LowTable[heat] = 0x12;
                 f.HighTable[heat] = 0x34;
@@ -95,15 +97,15 @@ TYPED_TEST(FrameStepTest, APaletteChangeShowsInTheNextFrame) {
                 f.BlueTable[heat] = 3;
             }
             FrameStep(f, path);
-            EXPECT_EQ(this->PixelAt(f, 5049), this->Pixel(f, heat));
-            EXPECT_NE(this->PixelAt(f, 5049), this->Pixel(f, heat == 200 ? 201 : heat == 10 ? 0 : 254));
+            EXPECT_EQ(PixelAt(f, 5049), Pixel(f, heat));
+            EXPECT_NE(PixelAt(f, 5049), Pixel(f, heat == 200 ? 201 : heat == 10 ? 0 : 254));
         }
-    }
+    });
 }
 
-TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
-    for (Path path : fire::AvailablePaths()) {
-        SCOPED_TRACE(fire::PathName(path));
+TEST_P(FrameSteps, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class TypeParam>(TypeParam) {
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         f.HeatMap[1].fill(0xAA);
         FrameStep(f, path);
@@ -116,28 +118,28 @@ TYPED_TEST(FrameStepTest, ColdFieldWritesHeatZeroAndSwapsTheBuffers) {
         FrameStep(f, path);
         EXPECT_EQ(f.SourceBuffer, 0);
         EXPECT_EQ(f.TargetBuffer, 1);
-    }
+    });
 }
 
 // A uniformly hot source shows which pixels the step writes: all of 0..9798,
 // none of the 201 after them.
-TYPED_TEST(FrameStepTest, WritesExactlyThePixelsOfCells1To9799) {
-    for (Path path : fire::AvailablePaths()) {
-        SCOPED_TRACE(fire::PathName(path));
+TEST_P(FrameSteps, WritesExactlyThePixelsOfCells1To9799) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class TypeParam>(TypeParam) {
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         f.HeatMap[0].fill(200);
         FrameStep(f, path);
-        const std::vector<uint8_t> hot = this->Pixel(f, 200);
+        const std::vector<uint8_t> hot = Pixel(f, 200);
         const std::vector<uint8_t> black(TypeParam::kStepBytes, 0);
         for (int p = 0; p < 10000; ++p)
-            ASSERT_EQ(this->PixelAt(f, p), p <= 9798 ? hot : black) << "pixel " << p;
-    }
+            ASSERT_EQ(PixelAt(f, p), p <= 9798 ? hot : black) << "pixel " << p;
+    });
 }
 
 // What stays untouched however long the fire burns.
-TYPED_TEST(FrameStepTest, UnreachedCellsAndPixelsStayZeroWhileTheFireBurns) {
-    for (Path path : fire::AvailablePaths()) {
-        SCOPED_TRACE(fire::PathName(path));
+TEST_P(FrameSteps, UnreachedCellsAndPixelsStayZeroWhileTheFireBurns) {
+    const Path path = GetParam().path;
+    test::WithFormat(GetParam().bitsPerPixel, [&]<class TypeParam>(TypeParam) {
         FireField<TypeParam> f = test::ReadyField<TypeParam>();
         test::SeededRandom random(11);
         AddHotspots(f, 50, random, path);
@@ -162,7 +164,7 @@ TYPED_TEST(FrameStepTest, UnreachedCellsAndPixelsStayZeroWhileTheFireBurns) {
         // ... and the fire did burn: some pixel well above the hot row is lit.
         EXPECT_TRUE(std::any_of(f.FrameBuffer.begin(), f.FrameBuffer.begin() + 9000 * TypeParam::kStepBytes,
                                 [](uint8_t b) { return b != 0; }));
-    }
+    });
 }
 
 }  // namespace

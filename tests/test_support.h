@@ -1,8 +1,11 @@
 // Helpers shared by the core tests: surfaces, draws under the test's control,
 // and access to cells by their 1-based numbers.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "fire/fire_field.h"
@@ -11,6 +14,38 @@
 #include "reference/reference.h"
 
 namespace test {
+
+// One case of the tables over pixel format x path: a format by its bits a
+// pixel, a path this processor runs.
+struct FormatAndPath {
+    int bitsPerPixel;
+    fire::Path path;
+};
+// Every format on every path this build and processor run.
+inline std::vector<FormatAndPath> EveryFormatAndPath() {
+    std::vector<FormatAndPath> cases;
+    for (const int bits : {16, 24, 32})
+        for (const fire::Path path : fire::AvailablePaths()) cases.push_back({bits, path});
+    return cases;
+}
+inline void PrintTo(const FormatAndPath& c, std::ostream* os) {
+    *os << c.bitsPerPixel << " bits, " << fire::PathName(c.path);
+}
+// "16_avx2": a case's name in the test's.
+inline std::string CaseName(const ::testing::TestParamInfo<FormatAndPath>& info) {
+    return std::to_string(info.param.bitsPerPixel) + "_" + fire::PathName(info.param.path);
+}
+// Calls body(Format{}) with the case's format type, so that one test body
+// serves the three formats as a template does.
+template <class Body>
+void WithFormat(int bitsPerPixel, Body&& body) {
+    switch (bitsPerPixel) {
+        case 16: body(fire::Format16{}); break;
+        case 24: body(fire::Format24{}); break;
+        case 32: body(fire::Format32{}); break;
+        default: FAIL() << "no format of " << bitsPerPixel << " bits";
+    }
+}
 
 inline fire::BITMAP Surface(int32_t width, int32_t height, int bits) {
     fire::BITMAP bm{};
