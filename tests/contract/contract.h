@@ -31,10 +31,10 @@ struct Case {
 
 const std::vector<Case>& Table();
 
-// Runs every case on the linked backend, on a scene of contract_main.cpp's,
-// shown once; prints a line each and "contract: N passed, N failed, N
-// skipped" (the skipped being the cases the backend's capabilities leave
-// out). Returns the failures.
+// Runs every case on the linked backend as a GoogleTest test, on a scene of
+// contract_main.cpp's, shown once; GoogleTest reports each, then a line
+// "contract: N passed, N failed, N skipped" (the skipped being the cases the
+// backend's capabilities leave out). Returns 0 when every case held.
 int RunTable(Scene& scene);
 
 }  // namespace contract

@@ -1,4 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -260,34 +263,66 @@ const std::vector<Case>& Table() {
     return table;
 }
 
-int RunTable(Scene& scene) {
-    const platform::Capabilities capabilities = platform::GetCapabilities();
-    int passed = 0, failed = 0, skipped = 0;
-    for (const Case& c : Table()) {
-        if (c.needs && !(capabilities.*c.needs)) {
-            std::printf("left out (the backend's capabilities): %s\n", c.name);
-            ++skipped;
-            continue;
-        }
+namespace {
+
+// One case of the table as a GoogleTest test: its findings are its failures,
+// and a case the backend's capabilities leave out is skipped, and said to be.
+class CaseTest : public ::testing::Test {
+public:
+    CaseTest(const Case& c, Scene& scene) : case_(c), scene_(scene) {}
+    void TestBody() override {
+        if (case_.needs && !(platform::GetCapabilities().*case_.needs))
+            GTEST_SKIP() << "left out (the backend's capabilities)";
         Findings findings;
         try {
-            c.run(scene, findings);
+            case_.run(scene_, findings);
         } catch (const std::exception& e) {
             findings.push_back(std::string("threw: ") + e.what());
         } catch (...) {
             findings.push_back("threw");
         }
-        if (findings.empty()) {
-            std::printf("ok: %s\n", c.name);
-            ++passed;
+        for (const std::string& finding : findings) ADD_FAILURE() << finding;
+    }
+
+private:
+    const Case& case_;
+    Scene& scene_;
+};
+
+// A case's name as a test's: its words joined, each capitalised.
+std::string TestName(const char* name) {
+    std::string out;
+    bool upper = true;
+    for (const char* p = name; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\'') continue;  // "user's" is one word
+        if (std::isalnum(c)) {
+            out += static_cast<char>(upper ? std::toupper(c) : c);
+            upper = false;
         } else {
-            for (const std::string& finding : findings) std::printf("FAIL: %s: %s\n", c.name, finding.c_str());
-            ++failed;
+            upper = true;
         }
     }
-    std::printf("contract: %d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    return out;
+}
+
+}  // namespace
+
+int RunTable(Scene& scene) {
+    int argc = 1;
+    char program[] = "contract";
+    char* argv[] = {program, nullptr};
+    ::testing::InitGoogleTest(&argc, argv);
+    for (const Case& c : Table())
+        ::testing::RegisterTest("Contract", TestName(c.name).c_str(), nullptr, c.name, __FILE__, __LINE__,
+                                [&c, &scene]() -> ::testing::Test* { return new CaseTest(c, scene); });
+    const int status = RUN_ALL_TESTS();
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    // The harnesses read this line on every backend (the page's console too).
+    std::printf("contract: %d passed, %d failed, %d skipped\n", run.successful_test_count(), run.failed_test_count(),
+                run.skipped_test_count());
     std::fflush(stdout);
-    return failed;
+    return status == 0 ? 0 : run.failed_test_count() + 1;
 }
 
 }  // namespace contract
