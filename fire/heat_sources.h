@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fire/fire_field.h"
+#include "fire/passes.h"
 
 namespace fire {
 
@@ -65,10 +66,6 @@ void ForEachSpot(int32_t count, R& random, Path path, Place place) {
     }
 }
 
-// The smoothing pass (each cell of 101..9899 becomes the rounded mean of its
-// four neighbours, into CoolScratch) and the scroll pass (CoolMap[i] takes
-// CoolScratch[i + 100] for i = 1..9899).
-void BlurAndScroll(Cells& cool, Cells& scratch, Path path);
 }  // namespace detail
 
 // Drops `count` hot values (247..254) into cells MaxCell-199 .. MaxCell-100 of
@@ -95,7 +92,10 @@ void AddColdSpots(FireCells& field, int32_t count, R& random, Path path = BestPa
     detail::ForEachSpot<kMaxCell, 10>(count, random, path, [cool](int32_t below, int32_t cold) {
         cool[below] = static_cast<uint8_t>(cold);  // cell below + 1, stored at [below]
     });
-    detail::BlurAndScroll(field.CoolMap, field.CoolScratch, path);
+    // The smoothing pass (each cell of 101..9899 becomes the rounded mean of its
+    // four neighbours, into CoolScratch) and the scroll pass (CoolMap[i] takes
+    // CoolScratch[i + 100] for i = 1..9899).
+    detail::Sweep(path, field.CoolMap.data(), field.CoolScratch.data());
 }
 
 }  // namespace fire

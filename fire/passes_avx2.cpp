@@ -65,8 +65,6 @@ void Step(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const FireField
     FusedStep<Format>(src, dst, cool, pixels, frame);
 }
 
-void Sweep(uint8_t* cool, uint8_t* scratch) { BlurAndScroll(cool, scratch); }
-
 }  // namespace
 }  // namespace fire::detail::avx2
 FIRE_TARGET_END
@@ -80,7 +78,7 @@ void StepAvx2(const uint8_t* src, uint8_t* dst, const uint8_t* cool, const FireF
               uint8_t* frame) {
     avx2::Step<Format>(src, dst, cool, field, frame);
 }
-void SweepAvx2(uint8_t* cool, uint8_t* scratch) { avx2::Sweep(cool, scratch); }
+void SweepAvx2(uint8_t* cool, uint8_t* scratch) { avx2::BlurAndScroll(cool, scratch); }
 
 template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const FireField16&, uint8_t*);
 template void StepAvx2(const uint8_t*, uint8_t*, const uint8_t*, const FireField24&, uint8_t*);

@@ -71,11 +71,6 @@ Handle Adopt(Handle h, Kind kind, std::unique_ptr<Object> object, Handle owner) 
 
 }  // namespace
 
-DisplayScale ScaleForDpi(int dpi) {
-    const int d = std::max(dpi, 1);
-    return {d, std::max(1, d / kDesignDpi)};
-}
-
 void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
     backend::TellCommandLineAnswer(program, out, err);
 }

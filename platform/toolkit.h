@@ -97,7 +97,10 @@ struct DisplayScale {
 };
 // The scale of a display of this DPI: the pictures' factor is the whole part
 // of dpi / 96, at least 1 (2 from 192 DPI). The one rule of every backend.
-DisplayScale ScaleForDpi(int dpi);
+inline DisplayScale ScaleForDpi(int dpi) {
+    const int d = dpi < 1 ? 1 : dpi;
+    return {d, d / kDesignDpi < 1 ? 1 : d / kDesignDpi};
+}
 
 // What this backend does of what the contract allows it to leave out.
 struct Capabilities {

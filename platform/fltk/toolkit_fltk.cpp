@@ -90,9 +90,9 @@ struct Entry;
 
 class TopLevel : public Fl_Window {
 public:
-    TopLevel(const WindowStyle& style, Entry& entry, Handle handle)
+    TopLevel(const WindowStyle& style, Entry& entry)
         : Fl_Window(style.client.x, style.client.y, style.client.width, style.client.height),
-          fixed_(style.border && !style.resizable && !style.minMaxButtons), entry_(entry), handle_(handle) {
+          fixed_(style.border && !style.resizable && !style.minMaxButtons), entry_(entry) {
         copy_label(style.caption.c_str());
         end();
         if (!style.border) border(0);
@@ -111,15 +111,16 @@ public:
             // FLTK reports a window destroyed by another program as a close;
             // that is no user's close, and ends the program as a lost display does.
             if (fl_xevent && fl_xevent->type == DestroyNotify) session::WindowDestroyed();
-            front::CloseAsked(static_cast<TopLevel*>(w)->handle_);
+            front::CloseAsked(static_cast<TopLevel*>(w)->Handle());
         });
     }
     Entry& Of() { return entry_; }
+    platform::Handle Handle() const;
 
     // Ctrl+Q ends the program as a close does, as desktop programs expect.
     int handle(int event) override {
         if (event == FL_SHORTCUT && (Fl::event_state() & FL_CTRL) && (Fl::event_key() == 'q' || Fl::event_key() == 'Q')) {
-            front::CloseAsked(handle_);
+            front::CloseAsked(Handle());
             return 1;
         }
         return Fl_Window::handle(event);
@@ -151,7 +152,6 @@ private:
 
     bool fixed_;
     Entry& entry_;
-    Handle handle_;
 };
 
 // A push button that Enter presses too, as Space does, while it has the focus.
@@ -176,6 +176,8 @@ struct Entry : Object {
     fltk::accessibility::Object accessible = nullptr;  // what a screen reader sees of it
     fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
 };
+
+platform::Handle TopLevel::Handle() const { return entry_.handle; }
 
 Entry& EntryOf(Object& object) { return static_cast<Entry&>(object); }
 TopLevel& WindowOf(Object& window) { return static_cast<TopLevel&>(*EntryOf(window).widget); }
@@ -275,10 +277,10 @@ int DisplayDpi() { return Dpi(); }
 
 std::string DecimalSeparator() { return Separator(); }
 
-std::unique_ptr<Object> CreateTopLevel(Handle self, const WindowStyle& style) {
+std::unique_ptr<Object> CreateTopLevel(Handle, const WindowStyle& style) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
-    entry->widget = new TopLevel(style, *entry, self);
+    entry->widget = new TopLevel(style, *entry);
     entry->accessible = fltk::accessibility::AddWindow(style.caption, entry->widget);
     return entry;
 }
