@@ -52,15 +52,33 @@ struct WindowTraits<fire::Format32> {
     static constexpr bool kResizable = false;
 };
 
-// Average frames per second of a run; false when it ended within one tick.
-// The tick difference is taken modulo 2^32, so a run across the counter's
-// wrap still measures its true length.
-inline bool FrameRate(int64_t frames, uint32_t startTick, uint32_t endTick, double& rate) {
-    const uint32_t elapsed = endTick - startTick;
+// Average frames per second over `elapsed` milliseconds; false when no tick
+// passed (or no frame came).
+inline bool FrameRate(int64_t frames, uint32_t elapsed, double& rate) {
     if (elapsed == 0 || frames < 1) return false;
     rate = static_cast<double>(frames) / (static_cast<double>(elapsed) / 1000.0);
     return true;
 }
+// The same from a run's first and last tick. The tick difference is taken
+// modulo 2^32, so a run across the counter's wrap still measures its true
+// length.
+inline bool FrameRate(int64_t frames, uint32_t startTick, uint32_t endTick, double& rate) {
+    return FrameRate(frames, endTick - startTick, rate);
+}
+
+// The time a run was seen: from its start to its end, less the pauses while
+// no one could see its window. Differences modulo 2^32, as FrameRate's.
+class SeenClock {
+public:
+    explicit SeenClock(uint32_t start) : since_(start) {}
+    void Pause(uint32_t now) { seen_ += now - since_; }
+    void Resume(uint32_t now) { since_ = now; }
+    uint32_t Seen(uint32_t now) const { return seen_ + (now - since_); }
+
+private:
+    uint32_t since_;
+    uint32_t seen_ = 0;
+};
 
 class FireWindowBase {
 public:
@@ -204,12 +222,17 @@ private:
     }
 
     // Frames as fast as the machine allows until a Stop, then the average
-    // rate of this run alone. Clicks and the closing of the window are handled
-    // in the pump, nested in this loop.
+    // rate of this run alone: the frames that reached the screen over the
+    // time the window was seen. Clicks and the closing of the window are
+    // handled in the pump, nested in this loop.
     void AnimationLoop() {
-        const uint32_t startTick = platform::GetTickCount();
+        SeenClock clock(platform::GetTickCount());
         int64_t frames = 0;  // 64 bits: a long run at thousands of frames a second never overflows
         do {
+            if (!platform::IsSeen(Window)) {
+                WaitUntilSeen(clock);
+                continue;  // to the Stop test: a Stop or a close may have come meanwhile
+            }
             fire::SimulateFrame(field_, random_);
             platform::SetBitmapBits(platform::PictureImage(Picture1),
                                     static_cast<uint32_t>(field_.FrameBuffer.size()),
@@ -218,14 +241,23 @@ private:
             platform::PumpEvents();
             ++frames;
         } while (field_.StopRequested == fire::kFalse);
-        // The rate counts the frames that reached the screen, within the time
+        // The last frames count once they are on the screen, within the time
         // they took to get there.
         platform::AwaitRepaints(Picture1);
-        const uint32_t endTick = platform::GetTickCount();
+        const uint32_t seen = clock.Seen(platform::GetTickCount());
         lastRunFrames_ = frames;
         double rate = 0;
-        ShowRate(FrameRate(frames, startTick, endTick, rate) ? FormatNumber(rate) + kRateSuffix
-                                                              : std::string(kNoRate));
+        ShowRate(FrameRate(frames, seen, rate) ? FormatNumber(rate) + kRateSuffix : std::string(kNoRate));
+    }
+
+    // No one can see the window (minimised, or its page hidden): the frames
+    // so far finish, the clock stops, and the run waits idle until the window
+    // is seen again or a Stop or a close comes.
+    void WaitUntilSeen(SeenClock& clock) {
+        platform::AwaitRepaints(Picture1);
+        clock.Pause(platform::GetTickCount());
+        while (!platform::IsSeen(Window) && field_.StopRequested == fire::kFalse) platform::AwaitEvents();
+        clock.Resume(platform::GetTickCount());
     }
 
     Layout layout_;

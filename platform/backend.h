@@ -78,6 +78,8 @@ void ReserveWidth(Object& window, int width);
 // onActivate once this returns, with the window on the screen.
 void Show(Object& window, bool appearing);
 void Hide(Object& window);
+// A window the front has shown: whether the system shows it to anyone now.
+bool IsSeen(Object& window);
 
 // Pictures.
 void RepaintNow(Object& picture);
@@ -88,6 +90,7 @@ fire::BITMAP DescribeImage(Object& picture);
 int32_t WriteImage(Object& picture, const uint8_t* bits, uint32_t count);
 
 void PumpEvents();
+void AwaitEvents();
 [[noreturn]] void RunEventLoop();
 void MessageBoxInfo(std::string_view text, std::string_view title);
 [[noreturn]] void EndProgram(int status);

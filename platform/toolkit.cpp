@@ -190,6 +190,11 @@ void Hide(Handle window) {
     backend::Hide(*n->object);
 }
 
+bool IsSeen(Handle window) {
+    Node* n = Find(window, Kind::Window);
+    return n && n->shown && backend::IsSeen(*n->object);
+}
+
 ImageHandle PictureImage(Handle picture) {
     Node* n = Find(picture, Kind::Picture);
     return n ? n->owner : 0;
@@ -204,6 +209,8 @@ void AwaitRepaints(Handle picture) {
 }
 
 void PumpEvents() { backend::PumpEvents(); }
+
+void AwaitEvents() { backend::AwaitEvents(); }
 
 void RunEventLoop() { backend::RunEventLoop(); }
 

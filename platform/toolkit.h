@@ -18,8 +18,8 @@
 // The rules that hold for every function
 // - One thread. Every call comes from the thread that called Start, and every
 //   callback (onActivate, onUnload, onRescale, onClick) runs on it, from
-//   inside a call to this layer: Show, PumpEvents, RunEventLoop or
-//   MessageBoxInfo. No callback runs at any other time.
+//   inside a call to this layer: Show, PumpEvents, AwaitEvents, RunEventLoop
+//   or MessageBoxInfo. No callback runs at any other time.
 // - Nesting. The app runs its animation loop inside a click's callback and
 //   calls PumpEvents there once a frame, so callbacks nest: PumpEvents may run
 //   any callback, another click of the same button, the close of a window,
@@ -184,13 +184,22 @@ void ReserveWidth(Handle window, int width);
 // Shows a window without modality and makes it the active one; see onActivate.
 void Show(Handle window);
 void Hide(Handle window);
+// Whether anyone can see the window now: shown by the app, and neither
+// minimised (iconic, unmapped by the window manager) nor on a page whose
+// document is hidden. Backends answer from what the system last told them,
+// without a round trip: the loop asks once a frame. A run computes nothing
+// while its window is not seen, and does not count that time.
+bool IsSeen(Handle window);
 
 // The handle of a picture's persistent image, which GetObjectA and
 // SetBitmapBits take; 0 for a handle that is no picture.
 ImageHandle PictureImage(Handle picture);
 // Puts the picture's image on the screen. It may return while the display
 // still copies it (one frame in flight), but only once the previous repaint
-// has reached the screen; the image may be written again at once.
+// has reached the screen; the image may be written again at once. "Reached"
+// is the system's own word for that very put (on X11 its one completion,
+// however many screens the server draws it on), so that a frame is counted
+// once it is on the screen.
 void RepaintNow(Handle picture);
 // Returns once every repaint of the picture so far has reached the screen.
 void AwaitRepaints(Handle picture);
@@ -198,6 +207,9 @@ void AwaitRepaints(Handle picture);
 // Runs the window events that have arrived (clicks, closes, keys, repaints)
 // and returns without waiting for new ones. May run any callback; see Nesting.
 void PumpEvents();
+// As PumpEvents, but first waits, with the processor idle, until at least
+// one event has arrived (a click, a close, the window seen again).
+void AwaitEvents();
 // Runs window events until a callback ends the program; does not return.
 // Should every window go without one (destroyed by another program, or no
 // event can come any more), it ends the program with status 1.

@@ -343,6 +343,58 @@ TYPED_TEST(FireWindowTest, StartContinuesTheStoppedFire) {
     EXPECT_EQ(field.FrameBuffer, expected.FrameBuffer);
 }
 
+// While no one can see the window the run computes nothing and its clock
+// stops: the frames before go to the screen first, the run waits for an
+// event, and it goes on when the window is seen again. The rate is the
+// frames seen over the time seen. Each pump takes 10 ms from tick 1000.
+TYPED_TEST(FireWindowTest, AMinimisedRunWaitsAndItsTimeDoesNotCount) {
+    struct Case {
+        const char* what;
+        int minimisedAt, restoredAt;  // pumps; 0 for never
+        uint32_t awayMs;              // how long the window stayed out of sight beyond the pumps
+        int stopAt;
+        int frames, awaits;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"minimised for 5 s mid-run, then restored", 3, 50, 5000, 53, 6, 2, "100.00 FPS"},
+        {"stopped while minimised (a screen reader's press)", 1, 0, 0, 10, 1, 2, "100.00 FPS"},
+        {"minimised and restored within one pump", 4, 4, 0, 8, 8, 1, "100.00 FPS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        this->SetUp();
+        const platform::Handle w = this->window->Window;
+        scripted::SetClock(1000, 10);
+        if (c.minimisedAt) scripted::QueueCall([w] { scripted::SetMinimised(w, true); }, c.minimisedAt);
+        if (c.restoredAt)
+            scripted::QueueCall(
+                [w, c] {
+                    scripted::SetMinimised(w, false);
+                    scripted::SetClock(platform::GetTickCount() + c.awayMs, 10);
+                },
+                c.restoredAt);
+        scripted::QueueClick(this->window->Command1, c.stopAt);
+        scripted::Click(this->window->Command1);
+        EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, c.frames) << "frames computed out of sight";
+        EXPECT_EQ(this->window->LastRunFrames(), c.frames);
+        EXPECT_EQ(scripted::Get(this->window->Picture1).awaits, c.awaits);
+        EXPECT_EQ(this->Label(), c.label);
+        EXPECT_EQ(this->Button(), "Start");
+    }
+}
+
+TYPED_TEST(FireWindowTest, ClosingAMinimisedRunEndsTheProgram) {
+    scripted::SetClock(0, 10);
+    const platform::Handle w = this->window->Window;
+    scripted::QueueCall([w] { scripted::SetMinimised(w, true); }, 2);
+    scripted::QueueClose(w, 40);
+    EXPECT_THROW(scripted::Click(this->window->Command1), ProgramEnded);
+    EXPECT_EQ(scripted::Get(this->window->Picture1).repaints, 2);
+    EXPECT_EQ(scripted::Waits(), 1) << "one idle wait, not a pump per frame";
+    EXPECT_EQ(this->Label(), "0 FPS");
+}
+
 TYPED_TEST(FireWindowTest, ClosingEndsTheProgramWithoutWritingARate) {
     scripted::SetClock(0, 10);
     scripted::QueueClose(this->window->Window, 3);

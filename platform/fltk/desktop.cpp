@@ -163,4 +163,53 @@ void AnswerPings(Window window) {
     XSetWMProtocols(fl_display, window, protocols, 2);
 }
 
+namespace {
+constexpr long kIconicState = 3;  // WM_STATE's state for an iconified window (ICCCM 4.1.3.1)
+
+Atom StateAtom() {
+    static const Atom atom = XInternAtom(fl_display, "WM_STATE", False);
+    return atom;
+}
+Atom NetStateAtom() {
+    static const Atom atom = XInternAtom(fl_display, "_NET_WM_STATE", False);
+    return atom;
+}
+}  // namespace
+
+bool Minimised(Window window) {
+    Display* display = fl_display;
+    bool minimised = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, StateAtom(), 0, 2, False, StateAtom(), &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (format == 32 && count >= 1) minimised = reinterpret_cast<const long*>(data)[0] == kIconicState;
+        XFree(data);
+    }
+    data = nullptr;
+    static const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    if (XGetWindowProperty(display, window, NetStateAtom(), 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                if (reinterpret_cast<const Atom*>(data)[i] == hidden) minimised = true;
+        XFree(data);
+    }
+    return minimised;
+}
+
+bool MinimisedMayHaveChanged(const XEvent& event) {
+    return event.type == PropertyNotify && (event.xproperty.atom == StateAtom() || event.xproperty.atom == NetStateAtom());
+}
+
+void WatchProperties(Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(fl_display, window, &attributes)) return;
+    XSelectInput(fl_display, window, attributes.your_event_mask | PropertyChangeMask);
+}
+
 }  // namespace platform::fltk::desktop

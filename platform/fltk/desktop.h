@@ -24,4 +24,14 @@ void SetWindowIcons();
 // between the frames of a run.
 void AnswerPings(Window window);
 
+// Whether the window manager keeps `window` minimised: WM_STATE Iconic, or
+// _NET_WM_STATE_HIDDEN (where a window manager keeps minimised windows
+// mapped). It asks the server: for a change of those properties only.
+bool Minimised(Window window);
+// Whether `event` tells that one of those properties of its window changed.
+bool MinimisedMayHaveChanged(const XEvent& event);
+// The window's property changes are reported (what the two above read),
+// besides the events that FLTK asked for.
+void WatchProperties(Window window);
+
 }  // namespace platform::fltk::desktop

@@ -133,6 +133,7 @@ public:
         // be (a second instance): the window manager places this one.
         if (first && desktop::AnotherWindowAt(ProgramId(), x(), y())) free_position();
         Fl_Window::show();
+        if (first) desktop::WatchProperties(fl_xid(this));
         if (first && fixed_) SetFixedHints();
         if (first && border()) desktop::AnswerPings(fl_xid(this));
         if (first && border()) desktop::EndStartupNotification(fl_xid(this));
@@ -147,11 +148,25 @@ public:
         if (fixed_ && shown()) SetFixedHints();
     }
 
+    // Whether anyone can see the window: mapped, and not minimised by the
+    // window manager, as its last events told (FollowSight).
+    bool Seen() { return shown() && mapped_ && !minimised_; }
+    // What an event of this window says of that. True when it changed.
+    bool Follow(const XEvent& event) {
+        const bool before = Seen();
+        if (event.type == MapNotify) mapped_ = true;
+        if (event.type == UnmapNotify) mapped_ = false;
+        if (desktop::MinimisedMayHaveChanged(event)) minimised_ = desktop::Minimised(fl_xid(this));
+        return Seen() != before;
+    }
+
 private:
     void SetFixedHints() { desktop::SetFixedHints(fl_xid(this)); }
 
     bool fixed_;
     Entry& entry_;
+    bool mapped_ = true;  // asked to be by show(); the server's Map and Unmap tell from then on
+    bool minimised_ = false;
 };
 
 // A push button that Enter presses too, as Space does, while it has the focus.
@@ -196,6 +211,13 @@ const char* NumericLocaleName() {
     return "C";
 }
 
+// The program's window that an event is about, or nullptr.
+TopLevel* WindowOfEvent(Window xid) {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (auto* top = dynamic_cast<TopLevel*>(w); top && fl_xid(top) == xid) return top;
+    return nullptr;
+}
+
 // X's input focus coming to one of the program's windows or leaving it, as
 // screen readers are told: the window active, its button focused; or not.
 // Focus moving within a window (NotifyInferior) changes nothing.
@@ -205,10 +227,9 @@ int FollowInputFocus(void* event, void*) {
     if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
         e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
         return 0;
-    Entry* window = nullptr;
-    for (Fl_Window* w = Fl::first_window(); w && !window; w = Fl::next_window(w))
-        if (auto* top = dynamic_cast<TopLevel*>(w); top && fl_xid(top) == e->xfocus.window) window = &top->Of();
-    if (!window) return 0;
+    TopLevel* top = WindowOfEvent(e->xfocus.window);
+    if (!top) return 0;
+    Entry* window = &top->Of();
     // As a toolkit's window does: the window becomes active and then its
     // button takes the focus; the focus goes before the window stops being
     // active.
@@ -219,6 +240,16 @@ int FollowInputFocus(void* event, void*) {
         fltk::accessibility::SetFocused(window->focus, false);
         fltk::accessibility::SetActive(window->accessible, false);
     }
+    return 0;  // FLTK handles it as well
+}
+
+// A window mapped or unmapped, or its window manager's state changed: what
+// IsSeen answers from, with no round trip of its own.
+int FollowSight(void* event, void*) {
+    const auto* e = static_cast<const XEvent*>(event);
+    if (e->type != MapNotify && e->type != UnmapNotify && !desktop::MinimisedMayHaveChanged(*e)) return 0;
+    const Window xid = e->type == PropertyNotify ? e->xproperty.window : e->xany.window;
+    if (TopLevel* top = WindowOfEvent(xid)) top->Follow(*e);
     return 0;  // FLTK handles it as well
 }
 
@@ -241,6 +272,7 @@ bool Start(const ProgramIdentity& program) {
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     session::WatchDisplay();
     Fl::add_system_handler(FollowInputFocus, nullptr);
+    Fl::add_system_handler(FollowSight, nullptr);
     if (fl_visual->c_class != TrueColor) {
         // Xft's XRender path draws text as solid boxes on colormapped displays,
         // which is where the depth message is shown: draw glyphs without it.
@@ -387,6 +419,8 @@ void Hide(Object& window) {
     fltk::accessibility::SetShowing(EntryOf(window).accessible, false);
 }
 
+bool IsSeen(Object& window) { return WindowOf(window).Seen(); }
+
 void RepaintNow(Object& picture) { EntryOf(picture).picture->RepaintNow(); }
 
 void AwaitRepaints(Object& picture) { EntryOf(picture).picture->AwaitRepaints(); }
@@ -409,6 +443,13 @@ void PumpEvents() {
     const long sinceNs = (now.tv_sec - last.tv_sec) * 1000000000L + (now.tv_nsec - last.tv_nsec);
     if (XQLength(fl_display) == 0 && !Fl::damage() && sinceNs < kPumpEveryNs) return;
     last = now;
+    Fl::check();
+}
+
+void AwaitEvents() {
+    // Events that a wait for the repaints read are in Xlib's queue already,
+    // where no wait on the connection would see them.
+    if (XQLength(fl_display) == 0) Fl::wait();
     Fl::check();
 }
 

@@ -71,7 +71,13 @@ bool X11Picture::TryShared(Display* display, Visual* visual, int depth) {
 
 int X11Picture::NoteCompletion(void* event, void* picture) {
     auto* self = static_cast<X11Picture*>(picture);
-    if (!IsOurCompletion(nullptr, static_cast<XEvent*>(event), static_cast<XPointer>(picture))) return 0;
+    auto* e = static_cast<XEvent*>(event);
+    if (!IsOurCompletion(nullptr, e, static_cast<XPointer>(picture))) return 0;
+    // The low 32 bits are XCB's own sequence of the put, however Xlib widens them.
+    const unsigned long request = e->xany.serial & 0xffffffffUL;
+    if (self->counted_ && request == self->lastCounted_) return 1;  // the same put, another screen
+    self->lastCounted_ = request;
+    self->counted_ = true;
     if (self->completed_ < self->sent_) ++self->completed_;
     return 1;
 }

@@ -70,6 +70,12 @@ private:
     GC gc_ = nullptr;  // the repaints' GC, made at the first
     int completionType_ = -1;
     uint64_t sent_ = 0, completed_ = 0;  // shared puts, and their completions seen
+    // The request number of the last put whose completion was counted: a
+    // server drawing on several screens (Xinerama) answers one put with a
+    // completion from each, all with the put's number, and only the first
+    // counts. Every put is a request of its own, so each has a new number.
+    unsigned long lastCounted_ = 0;
+    bool counted_ = false;  // lastCounted_ holds one
     fire::BITMAP description_{};
     int factor_ = 1;  // screen pixels a side for each image pixel
     PixelConversion convert_{0, {}};  // the fire's pixels as the display's

@@ -32,6 +32,7 @@ struct Control : Object {
     Handle describedBy = 0;  // controls: the label SetDescribedBy gave them
     bool liveStatus = false;  // labels: SetLiveStatus's
     bool visible = false;
+    bool minimised = false;  // windows: shown, but no one can see them (SetMinimised)
     int activations = 0;
     std::vector<uint8_t> pixels;  // pictures: the persistent image
     fire::BITMAP description{};
@@ -55,6 +56,8 @@ std::vector<Handle> Windows();  // in the order created
 const std::vector<MessageShown>& Messages();
 
 // Each pump advances the tick counter by msPerPump, starting from `start`.
+// AwaitEvents waits until the next pump that has an event queued, the
+// counter advancing by msPerPump for each pump it waits through.
 void SetClock(uint32_t start, uint32_t msPerPump);
 int Pumps();  // pumps run since Reset
 // Each wait for the repaints to reach the screen advances the tick counter by
@@ -66,6 +69,10 @@ void QueueClick(Handle button, int pump);
 void QueueClose(Handle window, int pump);
 // Runs during the pump numbered `pump`, after its clicks and closes: a probe.
 void QueueCall(std::function<void()> call, int pump);
+// The user minimises a window (or restores it): it stays shown, but no one
+// sees it (IsSeen) until restored. Queue it with QueueCall to do it mid-run.
+void SetMinimised(Handle window, bool minimised);
+int Waits();  // AwaitEvents calls since Reset
 // Delivered at once, as a user's click or close outside any loop.
 void Click(Handle button);
 void Close(Handle window);

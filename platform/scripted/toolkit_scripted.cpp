@@ -38,6 +38,7 @@ struct State {
     uint32_t msPerPump = 0;
     uint32_t msPerAwait = 0;
     int pumps = 0;
+    int waits = 0;
     int dpi = kDesignDpi;
     std::string separator = ".";
 };
@@ -95,6 +96,10 @@ void SetClock(uint32_t start, uint32_t msPerPump) {
     Scene().msPerPump = msPerPump;
 }
 int Pumps() { return Scene().pumps; }
+int Waits() { return Scene().waits; }
+void SetMinimised(Handle window, bool minimised) {
+    if (Control* c = Find(window); c && c->kind == Kind::Window) c->minimised = minimised;
+}
 void QueueClick(Handle button, int pump) { Scene().queue.push_back({pump, button, false, {}}); }
 void QueueClose(Handle window, int pump) { Scene().queue.push_back({pump, window, true, {}}); }
 void QueueCall(std::function<void()> call, int pump) {
@@ -200,6 +205,11 @@ void Show(Object& window, bool appearing) {
 
 void Hide(Object& window) { static_cast<Control&>(window).visible = false; }
 
+bool IsSeen(Object& window) {
+    const Control& c = static_cast<Control&>(window);
+    return c.visible && !c.minimised;
+}
+
 void RepaintNow(Object& picture) { ++static_cast<Control&>(picture).repaints; }
 
 void AwaitRepaints(Object& picture) {
@@ -230,6 +240,18 @@ void PumpEvents() {
     }
     std::stable_partition(due.begin(), due.end(), [](const auto& e) { return !e.call; });
     for (const auto& event : due) scripted::Deliver(event);
+}
+
+void AwaitEvents() {
+    auto& scene = Scene();
+    ++scene.waits;
+    int next = 0;  // the first pump still to come that has an event
+    for (const auto& e : scene.queue)
+        if (e.pump > scene.pumps && (next == 0 || e.pump < next)) next = e.pump;
+    if (next == 0) throw std::logic_error("AwaitEvents with nothing queued: the program would wait for ever");
+    // The pumps it waits through pass as time, with nothing to do.
+    for (; scene.pumps + 1 < next; ++scene.pumps) scene.now += scene.msPerPump;
+    PumpEvents();
 }
 
 void RunEventLoop() {

@@ -86,6 +86,9 @@ void ReserveWidth(Object&, int) {}
 // Show without modality and activate; the front runs onActivate after it.
 void Show(Object&, bool) {}
 void Hide(Object&) {}
+// Whether the system shows the window to anyone now (not minimised, its page
+// not hidden), from what it last said: no round trip, the loop asks each frame.
+bool IsSeen(Object&) { return true; }
 
 // Put the image on the screen; at most one frame in flight.
 void RepaintNow(Object&) {}
@@ -99,6 +102,9 @@ int32_t WriteImage(Object&, const uint8_t*, uint32_t) { return 0; }
 
 // Deliver what has arrived, without waiting; any callback may run here.
 void PumpEvents() {}
+// Wait idle until an event arrives (the window seen again counts), then
+// deliver as PumpEvents.
+void AwaitEvents() {}
 
 // Deliver events until a callback ends the program; with no window left,
 // end it with status 1.

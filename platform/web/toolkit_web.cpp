@@ -46,6 +46,7 @@ void fire_web_get_place(int handle, int* place);
 void fire_web_show(int handle, int shown);
 void fire_web_put(int handle, const unsigned char* rgba, int width, int height);
 int fire_web_next_event(int* handle);
+int fire_web_seen();
 // These suspend the program until the page resumes it (Asyncify).
 void fire_web_yield();
 void fire_web_wait_event();
@@ -232,6 +233,9 @@ void Show(Object& window, bool) { fire_web_show(window.handle, 1); }
 
 void Hide(Object& window) { fire_web_show(window.handle, 0); }
 
+// The page's own visibility: a window the app shows is on the page.
+bool IsSeen(Object&) { return fire_web_seen() != 0; }
+
 void RepaintNow(Object& picture) {
     Picture& p = PictureOf(picture);
     web::ImageToRgba(p.image.data(), p.description, p.rgba.data());
@@ -256,6 +260,11 @@ void PumpEvents() {
         LastYield() = fire_web_now();
         DispatchAll();
     }
+}
+
+void AwaitEvents() {
+    fire_web_wait_event();
+    DispatchAll();
 }
 
 [[noreturn]] void RunEventLoop() {

@@ -31,14 +31,21 @@ mergeInto(LibraryManager.library, {
     // A length in window pixels as the style's, and back.
     fire.px = (n) => n * kUnit + "px";
     fire.unpx = (v) => Math.round(parseFloat(v) / kUnit) || 0;
-    fire.push = function (handle, event) {
-      fire.events.push([handle, event]);
+    // Ends a wait for events (fire_web_wait_event), if one is under way.
+    fire.wakeUp = function () {
       if (fire.wake) {
         const wake = fire.wake;
         fire.wake = null;
         wake();
       }
     };
+    fire.push = function (handle, event) {
+      fire.events.push([handle, event]);
+      fire.wakeUp();
+    };
+    // A run waits while the page is hidden (a background tab, a minimised
+    // browser); the page shown again ends its wait.
+    document.addEventListener("visibilitychange", fire.wakeUp);
     // One channel for every yield: a message to ourselves hands the browser
     // control without the 4 ms that a chain of zero timeouts is held to.
     fire.channel.port1.onmessage = () => {
@@ -297,6 +304,10 @@ mergeInto(LibraryManager.library, {
       const button = box.querySelector("button.fire-button");
       if (button) button.focus();
     }
+  },
+
+  fire_web_seen: function () {
+    return document.visibilityState === "hidden" ? 0 : 1;
   },
 
   fire_web_put: function (handle, rgba, width, height) {

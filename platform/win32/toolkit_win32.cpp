@@ -424,6 +424,12 @@ void Show(Object& window, bool) {
 
 void Hide(Object& window) { ::ShowWindow(EntryOf(window).hwnd, SW_HIDE); }
 
+// Minimised, a window keeps its visible style but is drawn nowhere.
+bool IsSeen(Object& window) {
+    const HWND hwnd = EntryOf(window).hwnd;
+    return ::IsWindowVisible(hwnd) && !::IsIconic(hwnd);
+}
+
 void RepaintNow(Object& picture) {
     const HWND hwnd = EntryOf(picture).hwnd;
     ::InvalidateRect(hwnd, nullptr, FALSE);
@@ -441,6 +447,13 @@ void PumpEvents() {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+}
+
+// WaitMessage sleeps until a message comes that the last look at the queue
+// did not see; restoring the window sends several.
+void AwaitEvents() {
+    ::WaitMessage();
+    PumpEvents();
 }
 
 void RunEventLoop() {

@@ -53,6 +53,7 @@ void WrongHandles(Scene& s, Findings& findings) {
         EXPECT(platform::GetCaption(h).empty(), "GetCaption of " + std::to_string(h) + " is not empty");
         EXPECT(Same(platform::GetPlace(h), {}), "GetPlace of " + std::to_string(h) + " is not empty");
         EXPECT(platform::PictureImage(h) == 0, "PictureImage of " + std::to_string(h));
+        EXPECT(!platform::IsSeen(h), "IsSeen of " + std::to_string(h));
         EXPECT(platform::MeasureText(h, "x") == 0, "MeasureText of " + std::to_string(h));
         fire::BITMAP record{};
         EXPECT(platform::GetObjectA(h, sizeof record, &record) == 0, "GetObjectA of " + std::to_string(h));
@@ -68,6 +69,7 @@ void WrongHandles(Scene& s, Findings& findings) {
     platform::RepaintNow(s.button);
     platform::AwaitRepaints(s.label);
     platform::SetCaption(s.picture, "x");
+    EXPECT(!platform::IsSeen(s.button), "IsSeen of a button");
     EXPECT(platform::GetCaption(s.picture).empty(), "a picture took a caption");
     for (const Handle h : {s.window, s.button, s.label})
         EXPECT(platform::PictureImage(h) == 0, "PictureImage of a window or control that is no picture");
@@ -177,6 +179,17 @@ void Activation(Scene& s, Findings& findings) {
     EXPECT(s.activations == 2, std::to_string(s.activations) + " activations after Hide and Show");
 }
 
+// A window is seen once shown (on an unhidden page, not minimised) and not
+// once hidden; the answer comes without waiting.
+void Sight(Scene& s, Findings& findings) {
+    EXPECT(platform::IsSeen(s.window), "the shown window is not seen");
+    platform::Hide(s.window);
+    EXPECT(!platform::IsSeen(s.window), "the hidden window is seen");
+    platform::Show(s.window);
+    platform::PumpEvents();
+    EXPECT(platform::IsSeen(s.window), "the window shown again is not seen");
+}
+
 // PumpEvents returns without waiting for events, from inside a callback too:
 // the activation pumps (as the app's loop pumps inside a click).
 void Pumps(Scene& s, Findings& findings) {
@@ -256,6 +269,7 @@ const std::vector<Case>& Table() {
         {"a window keeps its corner as it widens", &platform::Capabilities::windowPosition, WindowCorner},
         {"onActivate when a hidden window appears", nullptr, Activation},
         {"PumpEvents returns at once, inside a callback too", nullptr, Pumps},
+        {"a shown window is seen, a hidden one not", nullptr, Sight},
         {"images: the record, the rows, the copies' bounds", nullptr, Images},
         {"the display's scale", nullptr, Scale},
         {"numbers in the user's format", nullptr, Numbers},
