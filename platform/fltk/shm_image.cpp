@@ -65,18 +65,19 @@ void DestroyShmImage(Display* display, ShmImage& image) {
     image = {};
 }
 
-void PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& image, int x, int y) {
+unsigned long PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& image, int x, int y) {
     // Xlib holds changes to a GC until a request of its own uses it; this
     // request is XCB's, so they go first (XCB sends Xlib's buffer before its own).
     XFlushGC(display, gc);
     xcb_connection_t* connection = XGetXCBConnection(display);
     const auto width = static_cast<uint16_t>(image.image->width);
     const auto height = static_cast<uint16_t>(image.image->height);
-    xcb_shm_put_image(connection, static_cast<xcb_drawable_t>(drawable),
+    const xcb_void_cookie_t put = xcb_shm_put_image(connection, static_cast<xcb_drawable_t>(drawable),
                       static_cast<xcb_gcontext_t>(XGContextFromGC(gc)), width, height, 0, 0, width, height,
                       static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(image.image->depth),
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 1, static_cast<xcb_shm_seg_t>(image.segment.shmseg), 0);
     xcb_flush(connection);
+    return put.sequence;
 }
 
 bool TakeEvent(Display* display, XEvent& out, EventMatch match, XPointer arg, bool spin,

@@ -26,8 +26,9 @@ bool CreateShmImage(Display* display, Visual* visual, int depth, int width, int 
 void DestroyShmImage(Display* display, ShmImage& image);
 
 // Puts the whole image at (x, y) of `drawable` and asks for its completion
-// event: one write, no read.
-void PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& image, int x, int y);
+// event: one write, no read. Returns the put's request number, which its
+// completions carry (the low 32 bits of their serial).
+unsigned long PutShmImage(Display* display, Drawable drawable, GC gc, const ShmImage& image, int x, int y);
 
 using EventMatch = Bool (*)(Display*, XEvent*, XPointer);
 using WaitClock = std::chrono::steady_clock;

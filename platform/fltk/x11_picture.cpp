@@ -73,13 +73,35 @@ int X11Picture::NoteCompletion(void* event, void* picture) {
     auto* self = static_cast<X11Picture*>(picture);
     auto* e = static_cast<XEvent*>(event);
     if (!IsOurCompletion(nullptr, e, static_cast<XPointer>(picture))) return 0;
-    // The low 32 bits are XCB's own sequence of the put, however Xlib widens them.
-    const unsigned long request = e->xany.serial & 0xffffffffUL;
-    if (self->counted_ && request == self->lastCounted_) return 1;  // the same put, another screen
-    self->lastCounted_ = request;
-    self->counted_ = true;
-    if (self->completed_ < self->sent_) ++self->completed_;
+    self->CountCompletion(e->xany.serial);
     return 1;
+}
+
+void X11Picture::CountCompletion(unsigned long request) {
+    request &= 0xffffffffUL;  // XCB's own number of the put, however Xlib widened it
+    if (request != counting_ || ofCounting_ == 0) {
+        // A later put's completion: the server takes requests in order, so
+        // a put still short of its count is drawn too.
+        if (ofCounting_ > 0 && ofCounting_ < perPut_ && completed_ < sent_) ++completed_;
+        counting_ = request;
+        ofCounting_ = 0;
+    }
+    if (++ofCounting_ == std::max(perPut_, 1) && completed_ < sent_) ++completed_;
+}
+
+// After the first put: once the round trip is back, every completion of it is
+// in Xlib's queue, and their number is the server's number of screens.
+void X11Picture::LearnCompletionsPerPut(unsigned long request) {
+    Display* display = fl_display;
+    XSync(display, False);
+    int count = 0;
+    XEvent event;
+    while (XCheckIfEvent(display, &event, IsOurCompletion, reinterpret_cast<XPointer>(this)))
+        if ((event.xany.serial & 0xffffffffUL) == (request & 0xffffffffUL)) ++count;
+    perPut_ = std::max(count, 1);  // none: the put failed; one is what a plain server sends
+    completed_ = sent_;
+    counting_ = request & 0xffffffffUL;
+    ofCounting_ = perPut_;
 }
 
 Bool X11Picture::IsOurCompletion(Display*, XEvent* event, XPointer picture) {
@@ -107,6 +129,7 @@ void X11Picture::AwaitCompletions() {
         XSync(display, False);
         while (XCheckIfEvent(display, &event, IsOurCompletion, reinterpret_cast<XPointer>(this))) {}
         completed_ = sent_;
+        ofCounting_ = 0;
         return;
     }
 }
@@ -135,8 +158,9 @@ size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
 
 void X11Picture::Put(const Image& image, Drawable drawable, GC gc) {
     if (shared_) {
-        x11::PutShmImage(fl_display, drawable, gc, image, x(), y());
+        const unsigned long request = x11::PutShmImage(fl_display, drawable, gc, image, x(), y());
         ++sent_;
+        if (perPut_ == 0) LearnCompletionsPerPut(request);
     } else {
         XPutImage(fl_display, drawable, gc, image.image, 0, 0, x(), y(), static_cast<unsigned>(w()),
                   static_cast<unsigned>(h()));

@@ -61,6 +61,9 @@ private:
     // both hand them here.
     static int NoteCompletion(void* event, void* picture);
     void AwaitCompletions();
+    // Counts one completion of the put numbered `request`.
+    void CountCompletion(unsigned long request);
+    void LearnCompletionsPerPut(unsigned long request);
     static Bool IsOurCompletion(Display*, XEvent* event, XPointer picture);
 
     std::array<Image, 2> images_{};  // the second only when shared
@@ -70,12 +73,14 @@ private:
     GC gc_ = nullptr;  // the repaints' GC, made at the first
     int completionType_ = -1;
     uint64_t sent_ = 0, completed_ = 0;  // shared puts, and their completions seen
-    // The request number of the last put whose completion was counted: a
-    // server drawing on several screens (Xinerama) answers one put with a
-    // completion from each, all with the put's number, and only the first
-    // counts. Every put is a request of its own, so each has a new number.
-    unsigned long lastCounted_ = 0;
-    bool counted_ = false;  // lastCounted_ holds one
+    // A server that draws on several screens (Xinerama) answers each put
+    // with a completion from each screen, all with the put's request number,
+    // and only the last says the put is drawn. The first put finds out how
+    // many come (a round trip); a put counts as drawn once that many of its
+    // number have come, or a later put's.
+    unsigned long counting_ = 0;  // the request number whose completions are being counted
+    int ofCounting_ = 0;          // of them, those seen
+    int perPut_ = 0;              // completions a put gets; 0 before the first put
     fire::BITMAP description_{};
     int factor_ = 1;  // screen pixels a side for each image pixel
     PixelConversion convert_{0, {}};  // the fire's pixels as the display's
