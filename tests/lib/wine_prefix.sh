@@ -24,6 +24,16 @@ use_wine_prefix() {
   wineserver -p 300
 }
 
+# prefix_pids PATTERN: the processes of this test's prefix whose command line
+# matches PATTERN; another prefix's programs on the same machine are not ours.
+prefix_pids() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
+
 # -k only signals the server; wait for it, or the next test's first wine call
 # can reach a server that is going away.
 end_wine() {

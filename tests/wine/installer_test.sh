@@ -60,13 +60,13 @@ installed() {
 }
 # No installer runs (Wine's installer service lingers a moment after an
 # install, and holds the one install at a time that Windows allows).
-installer_idle() { ! pgrep -f 'msiexec\.exe' >/dev/null; }
+installer_idle() { [[ -z "$(prefix_pids 'msiexec\.exe')" ]]; }
 # msiexec ARGS...: silent, with the installer's own log in msi.log; its
 # status. Windows Installer runs one install at a time, and the one before
 # may still be finishing in the installer's service: "another installation
 # is in progress" (1618, whose low byte the shell sees) is waited out.
 msiexec() {
-  poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
+  poll 60 installer_idle || fail "an installer still runs: $(prefix_pids 'msiexec\.exe' | xargs -r ps -o args= -p)"
   local status deadline=$((SECONDS + 60))
   while :; do
     rm -f "$work/msi.log"
@@ -173,7 +173,7 @@ for row in "${table[@]}"; do
   (( result == status % 256 )) || fail "msiexec ended with $result, not $status: $(tail -n 5 "$work/msiexec.log")"
   if (( status == 1603 )); then
     # Double-clicked, the refusal says why.
-    poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
+    poll 60 installer_idle || fail "an installer still runs: $(prefix_pids 'msiexec\.exe' | xargs -r ps -o args= -p)"
     wine msiexec /i "$(winepath -w "${package[${action#install }]}")" >"$work/msiexec.log" 2>&1 &
     fire_pid=$!
     refusal_reads() {
@@ -238,7 +238,7 @@ msiexec /x "$(product_code "$msi")" || fail "msiexec /x failed: $(tail -n 5 "$wo
 # Double-clicked: the installer's own dialogs.
 for choice in Install Cancel; do
   fail_context="installer, double-clicked, $choice"
-  poll 60 installer_idle || fail "an installer still runs: $(pgrep -af 'msiexec\.exe')"
+  poll 60 installer_idle || fail "an installer still runs: $(prefix_pids 'msiexec\.exe' | xargs -r ps -o args= -p)"
   wine msiexec /i "$(winepath -w "$msi")" >"$work/msiexec.log" 2>&1 &
   fire_pid=$!
   poll 60 dialog_reads "Install Fire $version" || { import -window root "$shots/wine-installer-no-welcome.png"; fail "no welcome dialog (the installer $(running && echo runs || echo ended)): $(cat "$work/dialog.txt" 2>/dev/null)"; }

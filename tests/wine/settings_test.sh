@@ -73,7 +73,7 @@ button_reads() { texts Fire && grep -qx "Button: $1" "$work/texts.txt"; }
 # Wine runs it in: the loader's is small).
 fire_rss_mb() {
   local p
-  for p in $(pgrep -f 'fire\.exe'); do awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$p/status" 2>/dev/null; done |
+  for p in $(prefix_pids 'fire\.exe'); do awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$p/status" 2>/dev/null; done |
     sort -n | tail -n 1
 }
 

@@ -9,6 +9,8 @@
 //        icons on that background colour, DIR/information.bmp and so on.
 //        window_text --load-library PATH: loads that library; status 1
 //        when it cannot.
+//        window_text --show minimise|restore CAPTION: minimises the window,
+//        or restores it, as its taskbar button does.
 //        window_text --dpi-changed FROM TO CAPTION: sends the window the
 //        WM_DPICHANGED that Windows sends when it is moved from a monitor of
 //        FROM DPI to one of TO DPI, with the rectangle Windows suggests (the
@@ -133,6 +135,14 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--icons") {
         const unsigned long rgb = std::strtoul(argv[3], nullptr, 16);
         return WriteIcons(argv[2], RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+    if (argc == 4 && std::string(argv[1]) == "--show") {
+        wchar_t caption[256] = L"";
+        ::MultiByteToWideChar(CP_UTF8, 0, argv[3], -1, caption, 256);
+        const HWND top = ::FindWindowW(nullptr, caption);
+        if (!top) return 1;
+        ::ShowWindow(top, std::string(argv[2]) == "minimise" ? SW_MINIMIZE : SW_RESTORE);
+        return 0;
     }
     const bool dpiChanged = argc == 5 && std::string(argv[1]) == "--dpi-changed";
     if (argc != 2 && !dpiChanged) {

@@ -286,6 +286,38 @@ poll 30 grep -q covered "$work/cover.txt" || fail "could not cover the window"
 kill "$cover_pid"; wait "$cover_pid" 2>/dev/null || true; cover_pid=""
 poll 30 fire_shown || fail "the picture was not repainted after being covered: $(cat "$work/check.txt")"
 
+# Minimised for most of a run, as from the taskbar: nothing is drawn and the
+# processor rests while minimised, and the rate is a visible run's.
+if [[ $dpi == 96 && -z $new_dpi && $separator == . ]]; then
+  visible_rate=$rate
+  # The processor time of the program's own process (the largest of the
+  # prefix's fire.exe processes: the loader's uses next to none).
+  cpu_seconds() {
+    local p
+    for p in $(prefix_pids 'fire\.exe'); do
+      awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f\n", ($14 + $15) / hz }' "/proc/$p/stat" 2>/dev/null
+    done | sort -g | tail -n 1
+  }
+  click_button
+  poll 30 picture_moves || fail "the fire did not start for the minimised run"
+  sleep 0.5
+  wine "$window_text" --show minimise Fire >/dev/null 2>&1 || fail "could not minimise the window"
+  sleep 0.5
+  t0=$(date +%s.%N) p0=$(images_shown) c0=$(cpu_seconds)
+  sleep 4
+  t1=$(date +%s.%N) p1=$(images_shown) c1=$(cpu_seconds)
+  wine "$window_text" --show restore Fire >/dev/null 2>&1 || fail "could not restore the window"
+  poll 30 picture_moves || fail "the run did not go on once restored"
+  click_button
+  poll 30 label_rate "$rate" || fail "no new rate after the minimised run: $(cat "$work/texts.txt")"
+  used=$(awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" 'BEGIN { printf "%.3f", (b - a) / (e - s) }')
+  echo "minimised: $((p1 - p0)) images shown, $used of a core; the run's label $rate FPS, a visible run's $visible_rate"
+  (( p1 - p0 <= 2 )) || fail "$((p1 - p0)) images shown while minimised"
+  awk -v u="$used" 'BEGIN { exit !(u < 0.1) }' || fail "the minimised run used $used of a core"
+  awk -v a="$rate" -v b="$visible_rate" 'BEGIN { exit !(a <= 1.3 * b && b <= 1.3 * a) }' ||
+    fail "the minimised run's rate $rate FPS is not within 1.3x of a visible run's $visible_rate"
+fi
+
 # The keyboard alone: the button has the focus; Space and Enter press it.
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 new_rate() { poll 30 label_rate "$rate"; }  # a rate other than the one before
