@@ -117,6 +117,64 @@ async function appCase(browser) {
   }
 }
 
+// A run whose tab is hidden for most of its time (another tab in front):
+// nothing is put on the canvas and the page's thread rests while hidden, and
+// the run's rate is a visible run's. The canvas puts are counted from
+// outside the program, by a wrapper of putImageData.
+async function hiddenTabCase(browser, port) {
+  const { page, errors } = await newPage(browser);
+  let other = null;
+  try {
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      let puts = 0;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        ++puts;
+        return put.apply(this, args);
+      };
+      Object.defineProperty(window, "fireTestPuts", { get: () => puts });
+    });
+    await page.send("Performance.enable");
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await until("the fire window", () => page.$("#Command1"));
+    const label = () => page.$eval("#Label1", (e) => e.textContent);
+    const run = async (between) => {
+      const before = await label();
+      await page.click("#Command1");
+      await between();
+      await page.click("#Command1");
+      await until("the run's rate", async () => (await label()) !== before);
+      return parseFloat(await label());
+    };
+    const visible = await run(() => pause(2000));
+    const busy = async () => (await page.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    let hidden = {};
+    const rate = await run(async () => {
+      await pause(500);
+      other = await browser.newPage();
+      await other.send("Page.bringToFront");
+      await until("the tab hidden", async () => (await page.evaluate(() => document.visibilityState)) === "hidden");
+      await pause(300);
+      const t0 = Date.now(), p0 = await page.evaluate(() => window.fireTestPuts), b0 = await busy();
+      await pause(3000);
+      const t1 = Date.now(), p1 = await page.evaluate(() => window.fireTestPuts), b1 = await busy();
+      hidden = { puts: p1 - p0, core: (b1 - b0) / ((t1 - t0) / 1000) };
+      await page.send("Page.bringToFront");
+      await until("the tab shown", async () => (await page.evaluate(() => document.visibilityState)) === "visible");
+      await pause(500);
+    });
+    console.log(`hidden tab: ${hidden.puts} puts, ${hidden.core.toFixed(3)} of a core; the run's rate ${rate}, a visible run's ${visible}`);
+    if (hidden.puts > 1) fail(`${hidden.puts} canvas puts while the tab was hidden`);
+    if (!(hidden.core < 0.1)) fail(`the hidden tab used ${hidden.core.toFixed(2)} of a core`);
+    if (!(rate <= 1.3 * visible && visible <= 1.3 * rate))
+      fail(`the hidden run's rate ${rate} is not within 1.3x of a visible run's ${visible}`);
+    if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
+  } finally {
+    if (other) await other.close();
+    await page.close();
+  }
+}
+
 // At each ratio the fire's pixels on the screen are k × k of its screen
 // pixels, every one: each pixel of the canvas is compared with its block in a
 // screenshot at the screen's resolution.
@@ -272,6 +330,7 @@ const counts = tally();
 try {
   for (const c of failures) await counts.attempt(c.name, () => failureCase(browser, c));
   await counts.attempt("web app", () => appCase(browser));
+  await counts.attempt("hidden tab", () => hiddenTabCase(browser, hosted.port));
   for (const viewport of viewports) {
     const sizes = [];
     for (const ratio of ratios) {
