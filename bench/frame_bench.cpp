@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "frame_driver.h"
 
 namespace {
@@ -36,9 +37,9 @@ void Register(const std::string& depth, std::vector<std::shared_ptr<void>>& fire
                                  reference.get());
 }
 
-// Keeps the console report and remembers each benchmark's best repetition for
-// the summary: on a shared machine the best is the figure least disturbed by
-// the neighbours, for the product and the reference alike.
+// Keeps the console report and remembers each benchmark's repetitions for
+// the summary, which gives their median: the repetitions are interleaved at
+// random, so the product and the reference share the machine's load alike.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, no colour codes
@@ -52,18 +53,18 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const std::string name = run.run_name.function_name;
-                const double ns = run.GetAdjustedRealTime();
-                const auto known = nanoseconds_.find(name);
-                if (known == nanoseconds_.end() || ns < known->second) nanoseconds_[name] = ns;
+                repetitions_[name].push_back(run.GetAdjustedRealTime());
             }
     }
-    void PrintSummary() const {
+    void PrintSummary() {
+        std::map<std::string, double> nanoseconds;
+        for (const auto& [name, times] : repetitions_) nanoseconds[name] = bench::Median(times);
         for (const char* depth : {"frame16", "frame24", "frame32"}) {
-            const auto reference = nanoseconds_.find(std::string(depth) + "/reference");
-            if (reference == nanoseconds_.end()) continue;
+            const auto reference = nanoseconds.find(std::string(depth) + "/reference");
+            if (reference == nanoseconds.end()) continue;
             for (fire::Path p : fire::AvailablePaths()) {
-                const auto product = nanoseconds_.find(std::string(depth) + "/" + fire::PathName(p));
-                if (product == nanoseconds_.end()) continue;
+                const auto product = nanoseconds.find(std::string(depth) + "/" + fire::PathName(p));
+                if (product == nanoseconds.end()) continue;
                 std::printf("%s %s: %.0f ns, %.1fx the reference (%.0f ns)\n", depth, fire::PathName(p), product->second,
                             reference->second / product->second, reference->second);
             }
@@ -71,7 +72,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> nanoseconds_;
+    std::map<std::string, std::vector<double>> repetitions_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Nanoseconds per simulation frame of the product at one depth, best of
-// several rounds: `frame_time DEPTH [PATH]`, on the path named (portable,
+// Nanoseconds per simulation frame of the product at one depth, the median
+// of several rounds: `frame_time DEPTH [PATH]`, on the path named (portable,
 // avx2, avx512, simd128) or else the one the program takes. Plain C++ with no
 // benchmark library, so that the same program runs natively and, built to
 // WebAssembly, under node.
@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "bench/median.h"
 #include "frame_driver.h"
 
 namespace {
@@ -30,18 +32,18 @@ template <class Format>
 int Run(fire::Path path) {
     auto fire = std::make_unique<bench::ProductFire<Format>>(path);
     for (int i = 0; i < 10; ++i) Frames(*fire, 100);  // warm, and long enough to be optimised
-    double best = 1e300;
+    std::vector<double> rounds;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         Frames(*fire, kFrames);
         const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, ns / kFrames);
+        rounds.push_back(ns / kFrames);
     }
     // The frames' result is read, so that no optimiser may drop the work.
     unsigned sum = 0;
     for (uint8_t b : fire->field.FrameBuffer) sum += b;
     [[maybe_unused]] volatile unsigned sink = sum;
-    std::printf("%.0f\n", best);
+    std::printf("%.0f\n", bench::Median(rounds));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 // the bare loop of the same backend (the same copy, repaint, pump and final
 // wait of a constant frame, no simulation). Needs an X display; script/bench
 // starts one.
-// Prints: loopNN: <fps> fps, bare <fps> fps, ratio <r>
+// Prints: <fps> fps, bare <fps> fps, ratio <r> (medians of alternated rounds)
 #include <FL/Fl.H>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/median.h"
 #include "platform/toolkit.h"
 
 namespace {
@@ -33,12 +34,13 @@ bool Drive(app::FireWindowBase* base, double& realFps, double& bareFps) {
     if (!window) return false;
     stop = [window] { window->Command1_Click(); };
     const std::vector<uint8_t> constant(window->Field().FrameBuffer.size(), 0x5A);
+    std::vector<double> real, bare;  // each round's, alternated
     for (int round = 0; round < kRounds; ++round) {
         Fl::add_timeout(kRunSeconds, StopRun);
         auto start = Clock::now();
         window->Command1_Click();  // Start: returns when the Stop has ended the run
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        realFps = std::max(realFps, static_cast<double>(window->LastRunFrames()) / seconds);
+        real.push_back(static_cast<double>(window->LastRunFrames()) / seconds);
 
         start = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -48,8 +50,10 @@ bool Drive(app::FireWindowBase* base, double& realFps, double& bareFps) {
             platform::PumpEvents();
         }
         platform::AwaitRepaints(window->Picture1);  // as the real loop does before its end tick
-        bareFps = std::max(bareFps, kFrames / std::chrono::duration<double>(Clock::now() - start).count());
+        bare.push_back(kFrames / std::chrono::duration<double>(Clock::now() - start).count());
     }
+    realFps = bench::Median(real);
+    bareFps = bench::Median(bare);
     return true;
 }
 

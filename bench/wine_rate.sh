@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program's own rate under Wine on Xvfb (X depth 24, the 32-bit
-# window): three runs of three seconds, started and stopped with clicks; the
-# label's value as Windows reports it, best of the runs.
+# window): five runs of three seconds, started and stopped with clicks; the
+# median of the label's values as Windows reports them (a lucky or a
+# disturbed run moves the median of five no more than a typical one).
 #   wine_rate.sh FIRE-EXE WINDOW-TEXT-EXE DIR      prints: <fps>
 # The Wine prefix is DIR/wineprefix, set up as the Wine tests set theirs up.
 set -euo pipefail
@@ -23,14 +24,14 @@ win=$(window_named Fire)
 label() { wine "$window_text" Fire 2>/dev/null | tr -d '\r' | sed -n 's/^Static: \([0-9.]*\) FPS$/\1/p'; }
 poll 60 viewable "$win" || fail "the window was not shown"
 sleep 1  # let Wine finish drawing the window before the first click
-best=0
-for run in 1 2 3; do
+rates=()
+for run in 1 2 3 4 5; do
   before=$(label)
   xdotool mousemove --window "$win" 23 134 click 1
   sleep 3
   xdotool mousemove --window "$win" 23 134 click 1
   changed() { local now; now=$(label); [[ -n "$now" && "$now" != "$before" ]]; }
   poll 30 changed || fail "no rate after run $run"
-  best=$(label | awk -v b="$best" '{ print ($1 > b ? $1 : b) }')
+  rates+=("$(label)")
 done
-echo "$best"
+printf '%s\n' "${rates[@]}" | sort -g | sed -n 3p

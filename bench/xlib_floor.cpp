@@ -7,7 +7,7 @@
 // with one that first keeps looking (as the program's does on more than one
 // processor). Needs an X display with MIT-SHM; script/bench starts one.
 // Usage: xlib_floor [SIDE]
-// Prints: <fps> fps, spinning <fps> fps (best of several rounds each)
+// Prints: <fps> fps, spinning <fps> fps (the median of alternated rounds)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/median.h"
 #include "platform/fltk/shm_image.h"
 
 namespace {
@@ -88,11 +89,11 @@ int main(int argc, char** argv) {
         if (!platform::x11::TakeEvent(display, event, isCompletion, type, spin, kNoDeadline)) return 0.0;
         return kFrames / std::chrono::duration<double>(platform::x11::WaitClock::now() - start).count();
     };
-    double sleeping = 0, spinning = 0;
+    std::vector<double> sleeping, spinning;
     for (int n = 0; n < kRounds; ++n) {  // alternated, so that both see the same conditions
-        sleeping = std::max(sleeping, round(false));
-        spinning = std::max(spinning, round(true));
+        sleeping.push_back(round(false));
+        spinning.push_back(round(true));
     }
-    std::printf("%.0f fps, spinning %.0f fps\n", sleeping, spinning);
+    std::printf("%.0f fps, spinning %.0f fps\n", bench::Median(sleeping), bench::Median(spinning));
     return 0;
 }

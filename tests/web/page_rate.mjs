@@ -1,5 +1,5 @@
-// The page's own rate in headless Chromium: three runs of two seconds, the
-// label's value, best of them.   node page_rate.mjs WEB-BUILD-DIR QUERY
+// The page's own rate in headless Chromium: five runs of two seconds, the
+// median of the label's values.   node page_rate.mjs WEB-BUILD-DIR QUERY
 import { launch } from "./chromium.mjs";
 import { pause } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
@@ -12,16 +12,17 @@ try {
   await page.goto(`http://127.0.0.1:${port}/${query}`);
   while (!(await page.$("#Command1"))) await pause(50);
   const label = () => page.$eval("#Label1", (e) => e.textContent);
-  let best = 0;
-  for (let run = 0; run < 3; ++run) {
+  const rates = [];
+  for (let run = 0; run < 5; ++run) {
     const before = await label();
     await page.click("#Command1");
     await pause(2000);
     await page.click("#Command1");
     while ((await label()) === before) await pause(20);
-    best = Math.max(best, parseFloat(await label()));
+    rates.push(parseFloat(await label()));
   }
-  console.log(best.toFixed(0));
+  rates.sort((a, b) => a - b);
+  console.log(rates[2].toFixed(0));
 } finally {
   await browser.close();
   server.close();
