@@ -10,8 +10,9 @@
 int main(int argc, char** argv) {
     const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<size_t>(argc - 1) : 0);
     if (const auto answer = app::AnswerCommandLine(args)) {
-        platform::TellCommandLineAnswer(app::kProgram, answer->out, answer->err);
-        return answer->status;
+        // An answer that could not be written is a failure, whatever it said.
+        const bool told = platform::TellCommandLineAnswer(app::kProgram, answer->out, answer->err);
+        return told || answer->status != 0 ? answer->status : 1;
     }
     if (!platform::Start(app::kProgram)) return 1;
     app::frmFire_Startup startup;

@@ -37,7 +37,7 @@ inline int32_t RowBytes(int width, int bitsPerPixel) { return (width * bitsPerPi
 namespace backend {
 
 // The command line's answer, where the program shows it (platform/toolkit.h).
-void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err);
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err);
 bool Start(const ProgramIdentity& program);
 Capabilities GetCapabilities();
 // The DPI of the display where windows open; the front makes the scale of it.
@@ -116,8 +116,9 @@ bool Rescales(Handle window);
 // backend that must find one from outside (the scripted backend's test view).
 Object* ObjectOf(Handle handle);
 // The command line's answer on standard output and error, for the backends
-// whose programs always have them.
-void WriteToStandardStreams(std::string_view out, std::string_view err);
+// whose programs always have them; false, with one line on standard error,
+// when a stream refused it.
+bool WriteToStandardStreams(const ProgramIdentity& program, std::string_view out, std::string_view err);
 // Forgets every handle, for the scripted backend's Reset between tests only:
 // the contract destroys nothing before the program ends.
 void ForgetEverything();

@@ -3,6 +3,7 @@
 // the backend behind it (platform/backend.h) is called only with an object
 // of the kind it wants and arguments already bounded.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -71,8 +72,8 @@ Handle Adopt(Handle h, Kind kind, std::unique_ptr<Object> object, Handle owner) 
 
 }  // namespace
 
-void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
-    backend::TellCommandLineAnswer(program, out, err);
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    return backend::TellCommandLineAnswer(program, out, err);
 }
 
 bool Start(const ProgramIdentity& program) { return backend::Start(program); }
@@ -267,9 +268,18 @@ Object* ObjectOf(Handle handle) {
     return n ? n->object.get() : nullptr;
 }
 
-void WriteToStandardStreams(std::string_view out, std::string_view err) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
+bool WriteToStandardStreams(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    // Flushed here, each stream checked: an error found only at the exit
+    // would leave the status 0.
+    const auto write = [](std::FILE* stream, std::string_view text) {
+        if (text.empty()) return true;
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+    };
+    if (write(stdout, out) && write(stderr, err)) return true;
+    const int error = errno;
+    std::fprintf(stderr, "%.*s: could not write the answer: %s\n", static_cast<int>(program.id.size()),
+                 program.id.data(), std::strerror(error));
+    return false;
 }
 
 void ForgetEverything() { Nodes().clear(); }

@@ -118,8 +118,10 @@ struct Capabilities {
 // where the program has them (a terminal, a file); where it has none (a
 // Windows program started from its icon, or with a file dropped on it), in a
 // message box titled with the program's name, so that nothing is refused in
-// silence.
-void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err);
+// silence. False when the streams are there but refuse the text (a full disk,
+// a closed stream): the backend has then said so in one line on standard
+// error, where it can, and the program ends with a failure status.
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err);
 // Connects to the display. On failure prints why on stderr and returns false.
 // Called once, before anything else but TellCommandLineAnswer.
 bool Start(const ProgramIdentity& program);

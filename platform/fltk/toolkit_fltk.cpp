@@ -258,8 +258,8 @@ int FollowSight(void* event, void*) {
 namespace backend {
 
 // A program of a terminal: the answer goes there.
-void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    front::WriteToStandardStreams(out, err);
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    return front::WriteToStandardStreams(program, out, err);
 }
 bool Start(const ProgramIdentity& program) {
     session::SetProgramId(std::string(program.id));

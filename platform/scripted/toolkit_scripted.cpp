@@ -124,8 +124,8 @@ using scripted::Scene;
 
 namespace backend {
 
-void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    front::WriteToStandardStreams(out, err);
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    return front::WriteToStandardStreams(program, out, err);
 }
 
 bool Start(const ProgramIdentity&) { return true; }

@@ -23,8 +23,8 @@ namespace platform::backend {
 
 // A program with a terminal writes it there (front::WriteToStandardStreams);
 // where it may have none (as a GUI program on Windows), show it in a box.
-void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    front::WriteToStandardStreams(out, err);
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    return front::WriteToStandardStreams(program, out, err);
 }
 
 bool Start(const ProgramIdentity& program) {

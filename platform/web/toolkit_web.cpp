@@ -126,8 +126,8 @@ std::unique_ptr<Object> TextControl(MakeText make, Object& window, Handle self, 
 namespace backend {
 
 // The page passes no arguments; the console would show an answer.
-void TellCommandLineAnswer(const ProgramIdentity&, std::string_view out, std::string_view err) {
-    front::WriteToStandardStreams(out, err);
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+    return front::WriteToStandardStreams(program, out, err);
 }
 
 bool Start(const ProgramIdentity&) {

@@ -235,7 +235,7 @@ namespace backend {
 // A Windows program has standard handles only where it was started with them
 // (redirected, or from a console that it shares): written there when it
 // has them, in a box when not.
-void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
+bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out, std::string_view err) {
     const struct {
         std::string_view text;
         DWORD handle;
@@ -244,14 +244,24 @@ void TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out,
     for (const auto& part : parts) {
         if (part.text.empty()) continue;
         const HANDLE handle = ::GetStdHandle(part.handle);
-        DWORD written = 0;
-        if (handle && handle != INVALID_HANDLE_VALUE &&
-            ::WriteFile(handle, part.text.data(), static_cast<DWORD>(part.text.size()), &written, nullptr))
-            continue;
+        if (handle && handle != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            if (::WriteFile(handle, part.text.data(), static_cast<DWORD>(part.text.size()), &written, nullptr) &&
+                written == part.text.size())
+                continue;
+            // A stream that is there but refuses (a full disk): said on
+            // standard error where that still takes it, and a failure.
+            const std::string line = std::string(program.id) + ": could not write the answer\n";
+            const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+            if (error && error != INVALID_HANDLE_VALUE)
+                ::WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+            return false;
+        }
         std::string_view line = part.text;
         while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
         ::MessageBoxW(nullptr, Utf16(line).c_str(), Utf16(program.name).c_str(), MB_OK | part.icon);
     }
+    return true;
 }
 
 bool Start(const ProgramIdentity& program) {

@@ -11,6 +11,8 @@
 #   second         a second instance opens beside the first, not on top of it
 #   argument       a file dropped on the program: refused in a message box
 #   library        a shcore.dll beside the program is never loaded
+#   streams        --version from a console: the answer on standard output;
+#                  into a full disk, one line on standard error and status 1
 set -euo pipefail
 exe=$1 build=$2 shots=$3 case=$4
 shift 4
@@ -177,6 +179,21 @@ case "$case" in
     # start /wait passes on the program's status.
     (( status == 2 )) || fail "the program ended with status $status, not 2"
     echo "$fail_context: a message box names it, then status 2"
+    ;;
+
+  streams)
+    fail_context="wine settings, the command line's streams"
+    settings 96 .
+    status=0
+    version=$(wine "$exe" --version 2>"$work/err.txt" | tr -d '\r') || status=$?
+    [[ $status == 0 && $version =~ ^fire\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+      fail "--version: status $status, '$version', $(cat "$work/err.txt")"
+    status=0
+    wine "$exe" --version >/dev/full 2>"$work/err.txt" || status=$?
+    said=$(tr -d '\r' <"$work/err.txt")
+    [[ $status == 1 && $said == "fire: could not write the answer" ]] ||
+      fail "--version into a full disk: status $status, standard error '$said'"
+    echo "$fail_context: $version; into a full disk, status 1 and one line"
     ;;
 
   library)
