@@ -8,11 +8,13 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/fltk/accessibility.h"
+#include "platform/fltk/display_refusal.h"
 #include "platform/fltk/fltk_options.h"
 #include "util/utf8.h"
 
@@ -145,19 +147,26 @@ void PrepareToolkit() {
 // or wrong authority, a full server) caught instead, without its newlines:
 // the program says it in one line of its own. Nothing caught when no server
 // answered at all.
-Display* OpenDisplayCatchingItsWords(std::string& refusal) {
+// `error` is the connection's errno when it failed.
+Display* OpenDisplayCatchingItsWords(std::string& refusal, int& error) {
+    const auto open = [&error] {
+        errno = 0;
+        Display* display = XOpenDisplay(nullptr);
+        error = errno;
+        return display;
+    };
     int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return open();
     std::fflush(stderr);
     messageFd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (messageFd < 0) {
         messageFd = STDERR_FILENO;
         ::close(pipe[0]);
         ::close(pipe[1]);
-        return XOpenDisplay(nullptr);
+        return open();
     }
     ::dup2(pipe[1], STDERR_FILENO);
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open();
     std::fflush(stderr);
     ::dup2(messageFd, STDERR_FILENO);
     ::close(messageFd);
@@ -172,6 +181,22 @@ Display* OpenDisplayCatchingItsWords(std::string& refusal) {
         if (c == '\n') c = ' ';
     while (!refusal.empty() && refusal.back() == ' ') refusal.pop_back();
     return display;
+}
+
+// The connection, the signals' pipe and what the toolkit and its fonts open
+// as they start: with fewer descriptors free the start fails part way, in
+// several libraries' words.
+constexpr int kDescriptorsToStart = 4;
+
+// Whether that many more files can be opened now; errno tells why not.
+bool DescriptorsFree(int wanted) {
+    int opened[kDescriptorsToStart];
+    int n = 0;
+    while (n < wanted && (opened[n] = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++n;
+    const int error = errno;
+    for (int i = 0; i < n; ++i) ::close(opened[i]);
+    errno = error;
+    return n == wanted;
 }
 
 }  // namespace
@@ -198,41 +223,51 @@ Display* OpenDisplay() {
     const char* name = XDisplayName(nullptr);
     constexpr size_t kShownAtMost = 200;
     const std::string shown = util::Printable(name ? name : "", kShownAtMost);
-    const int n = shown.empty()
-                      ? std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "%s: DISPLAY is not set, so there is no X display to open. Run it from a "
-                                      "desktop session, or set DISPLAY to a running X server (for example "
-                                      "DISPLAY=:0).\n",
-                                      Id())
-                      : std::snprintf(unreachableMessage, sizeof unreachableMessage,
-                                      "%s: cannot open the X display \"%s\". Run it from a desktop session, or "
-                                      "set DISPLAY to a running X server (for example DISPLAY=:0).\n",
-                                      Id(), shown.c_str());
-    unreachableLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof unreachableMessage - 1);
+    RefusalFacts facts;
+    facts.id = Program();
+    facts.display = shown;
+    const std::string unreachable = RefusalMessage(DisplayRefusal::NoServer, facts);
+    unreachableLength = std::min(unreachable.size(), sizeof unreachableMessage - 1);
+    std::copy_n(unreachable.data(), unreachableLength, unreachableMessage);
     struct sigaction timeout{};
     timeout.sa_handler = UnreachableDisplay;
     ::sigaction(SIGALRM, &timeout, nullptr);
     ::alarm(kConnectSeconds);
     std::string refusal;
-    Display* display = OpenDisplayCatchingItsWords(refusal);
+    int error = 0;
+    Display* display = nullptr;
+    if (DescriptorsFree(kDescriptorsToStart))
+        display = OpenDisplayCatchingItsWords(refusal, error);
+    else
+        error = errno == ENFILE ? ENFILE : EMFILE;
+    // A screen the server does not have: Xlib takes a negative number (and
+    // the toolkit then fails on it), refuses one too large without a word.
+    const std::optional<long> screen = ScreenOfDisplayName(shown);
+    int screens = 0;
+    if (display && (DefaultScreen(display) < 0 || DefaultScreen(display) >= ScreenCount(display))) {
+        screens = ScreenCount(display);
+        XCloseDisplay(display);
+        display = nullptr;
+    } else if (!display && refusal.empty() && screen && error != EMFILE && error != ENFILE) {
+        if (Display* first = XOpenDisplay(WithoutScreen(name ? name : "").c_str())) {
+            screens = ScreenCount(first);
+            XCloseDisplay(first);
+        }
+    }
     ::alarm(0);
     ::signal(SIGALRM, SIG_DFL);
-    if (!display && !refusal.empty()) {
-        // A server answered and refused: Xlib's reason, in the program's one
-        // line, with what to check.
-        const char* authority = std::getenv("XAUTHORITY");
-        std::fprintf(stderr,
-                     "%s: the X display \"%s\" refused the connection (%s). Check that XAUTHORITY (%s) names "
-                     "this display's authority file, or run it as the user of that desktop session.\n",
-                     Id(), shown.c_str(), util::Printable(refusal, kShownAtMost).c_str(),
-                     authority && *authority ? util::Printable(authority, kShownAtMost).c_str() : "not set");
-        return nullptr;
-    }
-    if (!display) {
-        std::fputs(unreachableMessage, stderr);
-        return nullptr;
-    }
-    return display;
+    if (display) return display;
+    const std::string authority = util::Printable(std::getenv("XAUTHORITY") ? std::getenv("XAUTHORITY") : "", kShownAtMost);
+    const std::string words = util::Printable(refusal, kShownAtMost);
+    const size_t dot = shown.rfind('.');
+    const std::string screenText = dot == std::string::npos ? "" : shown.substr(dot + 1);
+    facts.serverWords = words;
+    facts.authority = authority;
+    facts.screen = screenText;
+    facts.screens = screens;
+    const DisplayRefusal why = screens > 0 ? DisplayRefusal::NoSuchScreen : ClassifyRefusal(refusal, error);
+    std::fputs(RefusalMessage(why, facts).c_str(), stderr);
+    return nullptr;
 }
 
 void WatchDisplay() {

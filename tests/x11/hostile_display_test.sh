@@ -74,3 +74,50 @@ grep -qF "XAUTHORITY ($work/no-such-file)" "$work/err" || fail "the message does
 kill "$refusing_pid"
 wait "$refusing_pid" 2>/dev/null || true
 refusing_pid=""
+
+# A screen the server does not have, negative (which Xlib takes) or too
+# large: told as such before the toolkit sees it, never a crash.
+start_x 24
+for screen in -1 99; do
+  fail_context="display with no screen $screen"
+  DISPLAY=$DISPLAY.$screen "$build/fire" 2>"$work/err" &
+  fire_pid=$!
+  ended_with 30 "has no screen $screen (it has 1 screen, numbered 0)"
+done
+# No file descriptors left for the connection and the start: the limit told,
+# not the display, whatever the program inherited. (Every descriptor but the
+# three standard ones closed first: the harness leaves some open.)
+for limit in 4 5 6; do
+  fail_context="ulimit -n $limit"
+  bash -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; (( fd > 2 )) && eval "exec $fd>&-"; done
+           ulimit -n "$1" && exec "$0"' "$build/fire" "$limit" 2>"$work/err" &
+  fire_pid=$!
+  ended_with 30 "may open no more files (the limit of open files, ulimit -n"
+done
+stop_x
+
+# A server with as many clients as it takes: told as such, not as a missing
+# cookie or a missing server.
+fail_context="display at its client limit"
+xvfb_options=(-maxclients 64)
+start_x 24
+/usr/bin/python3 -c '
+import ctypes, sys, time
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+held = []
+while True:
+    d = x.XOpenDisplay(None)
+    if not d:
+        break
+    held.append(d)
+print(len(held), flush=True)
+time.sleep(600)' >"$work/filler" 2>/dev/null &
+x_helpers+=($!)
+poll 30 test -s "$work/filler" || fail "could not fill the server"
+"$build/fire" 2>"$work/err" &
+fire_pid=$!
+ended_with 30 "as many programs connected as it takes"
+grep -q XAUTHORITY "$work/err" && fail "a full server told as an authority problem: $(cat "$work/err")"
+stop_x
+echo "every refusal told in its own words"
