@@ -191,10 +191,20 @@ void RedoDescription(void* data) {
 // GLib's messages as the program ends: none (see Stop).
 void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// What GLib, ATK and the bridge would say (a registry that is not there, a
+// bus that answers nonsense, no descriptor for the bridge's server) is about
+// accessibility, which the program then goes without; none of it is the
+// terminal user's to act on. Shown only where GLib is asked for its messages.
+GLogWriterOutput QuietWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+    if (std::getenv("G_MESSAGES_DEBUG")) return g_log_writer_default(level, fields, count, nullptr);
+    return G_LOG_WRITER_HANDLED;
+}
+
 }  // namespace
 
 void Start(const std::string& program) {
     if (std::getenv("NO_AT_BRIDGE")) return;
+    g_log_set_writer_func(QuietWriter, nullptr, nullptr);
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const int wake = FindBus(AnnouncedBus(), session ? session : "");
     if (wake < 0) return;

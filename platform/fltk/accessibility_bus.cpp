@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform::fltk::accessibility {
@@ -92,8 +93,16 @@ int FindBus(const std::string& announced, const std::string& session) {
     if (::pipe2(wake, O_CLOEXEC) != 0) return -1;
     dbus_threads_init_default();
     // Detached: a bus that never answers keeps it waiting until the program
-    // ends, which it does not wait for.
-    std::thread(Ask, announced, session, wake[1]).detach();
+    // ends, which it does not wait for. A system that gives no thread (a
+    // process limit, no memory) leaves the program without accessibility,
+    // and otherwise as it is.
+    try {
+        std::thread(Ask, announced, session, wake[1]).detach();
+    } catch (const std::system_error&) {
+        ::close(wake[0]);
+        ::close(wake[1]);
+        return -1;
+    }
     return wake[0];
 }
 

@@ -49,6 +49,7 @@ using session::ProgramId;
 using fltk::kBaseDpi;
 
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
+constexpr int kAccessibilityDescriptors = 6;  // free files the accessibility bridge needs to start
 constexpr int kTextSize = 11;  // pixels at 96 DPI: the desktop's small dialog text (8 points)
 
 int& Dpi() {
@@ -263,12 +264,27 @@ bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out,
 }
 bool Start(const ProgramIdentity& program) {
     session::SetProgramId(std::string(program.id));
+    // A locale the C library does not know is the C locale; the fonts are
+    // chosen for it as for C ("en"), not after a warning of Fontconfig's.
+    if (!std::getenv("FC_LANG")) {
+        if (locale_t known = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0)))
+            freelocale(known);
+        else
+            setenv("FC_LANG", "en", 1);
+    }
     Display* display = session::OpenDisplay();
     if (!display) return false;
     fl_open_display(display);
     Dpi() = ReadDesktopDpi(display);
     desktop::SetWindowIcons();
-    fltk::accessibility::Start(ProgramId());
+    // The fonts before the accessibility bus's thread: on a low limit of open
+    // files (ulimit -n 8) that thread's connections would take the descriptors
+    // that Fontconfig needs to start, and the program could not draw text.
+    fl_font(FL_HELVETICA, static_cast<Fl_Fontsize>(Scaled(kTextSize)));
+    fl_width("0");
+    // The bridge's connections, wake-ups and server need several more; with
+    // fewer, GLib would abort in it. The program then goes without.
+    if (session::DescriptorsFree(kAccessibilityDescriptors)) fltk::accessibility::Start(ProgramId());
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     session::WatchDisplay();
     Fl::add_system_handler(FollowInputFocus, nullptr);

@@ -188,18 +188,18 @@ Display* OpenDisplayCatchingItsWords(std::string& refusal, int& error) {
 // several libraries' words.
 constexpr int kDescriptorsToStart = 4;
 
-// Whether that many more files can be opened now; errno tells why not.
+}  // namespace
+
 bool DescriptorsFree(int wanted) {
-    int opened[kDescriptorsToStart];
+    constexpr int kAtMost = 16;
+    int opened[kAtMost];
     int n = 0;
-    while (n < wanted && (opened[n] = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++n;
+    while (n < wanted && n < kAtMost && (opened[n] = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++n;
     const int error = errno;
     for (int i = 0; i < n; ++i) ::close(opened[i]);
     errno = error;
     return n == wanted;
 }
-
-}  // namespace
 
 void SetProgramId(std::string id) { Program() = std::move(id); }
 const std::string& ProgramId() { return Program(); }

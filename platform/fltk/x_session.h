@@ -14,6 +14,9 @@ void SetProgramId(std::string id);
 const std::string& ProgramId();
 const char* Id();
 
+// Whether `wanted` more files (at most 16) can be opened now; errno tells why not.
+bool DescriptorsFree(int wanted);
+
 // The display DISPLAY names, the toolkit prepared for it; nullptr when it
 // cannot be had, once the reason is told in one line on standard error.
 Display* OpenDisplay();

@@ -20,7 +20,7 @@ x_test Xvfb dbus-daemon xdotool import compare
 kWindowSeconds=5  # from the start to the window on the screen, at most
 helpers=()
 tidy() {
-  [[ -n "${registry:-}" ]] && kill -CONT "$registry" 2>/dev/null
+  [[ -n "${registry:-}" ]] && kill -CONT "$registry" 2>/dev/null || true
   for pid in "${helpers[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
   return 0
 }
@@ -89,6 +89,53 @@ runs_with_bus "$bus"
 ends_by_its_close_box
 echo "ok: $fail_context (the window in $window_ms ms)"
 
+fail_context="accessibility service that answers with the session bus"
+session_bus confused
+DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$here/silent_a11y_bus.py" --session >"$work/confused.out" &
+helpers+=("$!")
+poll 10 grep -q ready "$work/confused.out" || fail "the confused service did not start"
+runs_with_bus "$bus"
+sleep 2  # the bridge's registration has failed by now
+ends_by_its_close_box
+echo "ok: $fail_context (the window in $window_ms ms), nothing printed"
+
+# Too few descriptors for the bridge's own server (ulimit -n 8): the program
+# runs without it and says nothing. Every inherited descriptor but the
+# standard three is closed first, so that the limit is the same anywhere.
+fail_context="ulimit -n 8"
+session_bus limited
+limited() {
+  for fd in /proc/$BASHPID/fd/*; do fd=${fd##*/}; (( fd > 2 )) && eval "exec $fd>&-"; done
+  ulimit -n 8
+  exec "$build/fire"
+}
+DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/$fail_context.err" limited
+press_button
+poll 10 fire_runs || fail "the fire does not run"
+press_button
+sleep 3  # the bridge has tried its server by now
+ends_by_its_close_box
+echo "ok: $fail_context, nothing printed"
+
+# No thread to be had (another user's process limit): no accessibility, the
+# window and its runs as always, Ctrl+Q ends with status 0, nothing printed.
+fail_context="no thread (prlimit --nproc=1 as nobody)"
+if id nobody >/dev/null 2>&1 && (( EUID == 0 )) && ! pgrep -u nobody >/dev/null; then
+  session_bus threadless
+  DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/$fail_context.err" \
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups prlimit --nproc=1 "$build/fire"
+  press_button
+  poll 10 fire_runs || fail "the fire does not run"
+  press_button
+  poll 10 fire_still || fail "Stop did not stop the fire"
+  xdotool key --window "$win" ctrl+q 2>/dev/null || true  # the window may be gone before the release
+  finish 10
+  [[ ! -s "$work/$fail_context.err" ]] || fail "the program wrote: $(head -n 5 "$work/$fail_context.err")"
+  echo "ok: $fail_context"
+else
+  echo "skipped: $fail_context (needs root, a user nobody with no process of its own)"
+fi
+
 fail_context="hung registry"
 session_bus hung
 export DBUS_SESSION_BUS_ADDRESS=$bus  # the program's, the client's and the key listener's (the last case)
@@ -122,3 +169,27 @@ took_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 kill -CONT "$registry"
 [[ ! -s "$work/hung.err" ]] || fail "the program wrote: $(head -n 5 "$work/hung.err")"
 echo "ok: $fail_context (ten keys and the close box in $took_ms ms)"
+
+# The registry stopped before the program starts: its registration waits
+# for the call's timeout, and then fails, in silence.
+fail_context="registry stopped before the start"
+# A server of its own: nothing announced on it by the cases before.
+stop_x
+start_x 24
+unset DBUS_SESSION_BUS_ADDRESS
+session_bus early
+DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' 2>/dev/null || true
+early_registry=""
+poll 10 sh -c 'for p in $(pgrep -x at-spi2-registr); do tr "\0" "\n" <"/proc/$p/environ" 2>/dev/null | grep -qx "DBUS_SESSION_BUS_ADDRESS=$0" && exit 0; done; exit 1' "$bus" ||
+  fail "no registry came up on this bus"
+for pid in $(pgrep -x at-spi2-registr); do
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DBUS_SESSION_BUS_ADDRESS=$bus" && early_registry=$pid
+done
+kill -STOP "$early_registry"
+helpers+=("$early_registry")
+runs_with_bus "$bus"
+sleep 30  # past the registration's timeout (25 s), when the bridge gives up
+ends_by_its_close_box
+kill -CONT "$early_registry"
+echo "ok: $fail_context, nothing printed"
+
