@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "platform/fltk/accessibility.h"
 #include "platform/fltk/display_refusal.h"
@@ -117,9 +118,13 @@ void UnreachableDisplay(int) {
 // A fatal one ends the program with status 1, as a display that cannot be
 // used does.
 void ToolkitMessage(const char* format, va_list arguments) {
-    std::fprintf(stderr, "%s: ", Id());
-    std::vfprintf(stderr, format, arguments);
-    std::fputc('\n', stderr);
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "%s: %s\n", Id(), line.c_str());
 }
 void ToolkitWarning(const char* format, ...) {
     va_list arguments;
@@ -135,8 +140,22 @@ void ToolkitWarning(const char* format, ...) {
     End(1);
 }
 
+// Memory refused to the program (a low ulimit -v, a full machine): one line
+// and the end with status 1, from whichever thread asked, rather than an
+// abort with a core. The line is made beforehand: there is no memory to make it.
+char outOfMemory[128];
+size_t outOfMemoryLength = 0;
+void OutOfMemory() {
+    ssize_t written = ::write(STDERR_FILENO, outOfMemory, outOfMemoryLength);
+    (void)written;
+    _exit(1);
+}
+
 // The toolkit set up before anything can ask it for an option or report.
 void PrepareToolkit() {
+    const int n = std::snprintf(outOfMemory, sizeof outOfMemory, "%s: out of memory; ending.\n", Id());
+    outOfMemoryLength = std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof outOfMemory - 1);
+    std::set_new_handler(OutOfMemory);
     Fl::warning = ToolkitWarning;
     Fl::error = ToolkitWarning;
     Fl::fatal = ToolkitFatal;

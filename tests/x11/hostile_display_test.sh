@@ -121,3 +121,29 @@ ended_with 30 "as many programs connected as it takes"
 grep -q XAUTHORITY "$work/err" && fail "a full server told as an authority problem: $(cat "$work/err")"
 stop_x
 echo "every refusal told in its own words"
+
+# Memory refused at the start (ulimit -v, from where the program loads at all
+# to where it runs): it runs, or it ends with status 1 and its own line on
+# out of memory, never by a signal (an abort, a segmentation fault).
+fail_context="little memory"
+start_x 24
+ended=0
+for limit in $(seq 16000 2000 40000); do
+  bash -c 'ulimit -v "$1" && exec "$0"' "$build/fire" "$limit" 2>"$work/err" &
+  fire_pid=$!
+  sleep 2
+  if running; then
+    stop_fire
+    wait "$fire_pid" 2>/dev/null || true
+    fire_pid=""
+    continue
+  fi
+  status=0
+  wait "$fire_pid" || status=$?
+  fire_pid=""
+  grep -q "error while loading shared libraries" "$work/err" && continue  # below what the loader needs
+  (( status == 1 )) || fail "ulimit -v $limit: status $status: $(head -n 3 "$work/err")"
+  ended=$((ended + 1))
+done
+stop_x
+echo "$fail_context: $ended limits ended with status 1, the rest ran"
