@@ -296,6 +296,16 @@ void SetShowing(Object window, bool showing) {
     if (!showing) Unlist(node);
 }
 
+void SetIconified(Object window, bool iconified) {
+    if (!window) return;
+    auto* node = static_cast<Node*>(window);
+    if (node->iconified == iconified || !node->showing) return;
+    node->iconified = iconified;
+    atk_object_notify_state_change(node->object, ATK_STATE_ICONIFIED, iconified);
+    atk_object_notify_state_change(node->object, ATK_STATE_SHOWING, !iconified);
+    atk_object_notify_state_change(node->object, ATK_STATE_VISIBLE, !iconified);
+}
+
 void SetFocused(Object object, bool focused) {
     if (!object) return;
     auto* node = static_cast<Node*>(object);

@@ -47,6 +47,9 @@ void MarkLive(Object label);
 // current step is over.
 void SetName(Object object, const std::string& name);
 void SetShowing(Object window, bool showing);
+// A shown window minimised (or unmapped) by the window manager: iconified,
+// neither showing nor visible, until it is restored.
+void SetIconified(Object window, bool iconified);
 // A control has the keyboard: only while its window is active.
 void SetFocused(Object object, bool focused);
 // A key pressed or released in one of the program's windows goes to the

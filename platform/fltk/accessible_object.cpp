@@ -2,10 +2,12 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The one accessible class: an AtkObject whose children, states and action
 // come from its Node.
@@ -48,8 +50,9 @@ AtkStateSet* RefStateSet(AtkObject* object) {
     Node* node = NodeOf(object);
     atk_state_set_add_state(states, ATK_STATE_ENABLED);
     atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
-    bool showing = node->showing;
-    for (Node* up = node->parent; up; up = up->parent) showing = showing && up->showing;
+    bool showing = node->showing && !node->iconified;
+    for (Node* up = node->parent; up; up = up->parent) showing = showing && up->showing && !up->iconified;
+    if (node->iconified) atk_state_set_add_state(states, ATK_STATE_ICONIFIED);
     if (showing) {
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
@@ -199,6 +202,76 @@ gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start,
 
 gint CaretOffset(AtkText*) { return 0; }
 
+// Where each character stands, as the widget draws its text in one line: a
+// label's left aligned 3 pixels in, a button's centred; both centred down the
+// box. edges[i] is where character i begins, from the line's left; the last
+// where the text ends. In the display's pixels, so at every scale.
+constexpr int kLabelTextInset = 3;  // FLTK's own, left of a left-aligned label
+struct Line {
+    Box box;  // the line's box on the screen (or in the coordinates asked for)
+    std::vector<int> edges;
+};
+Box InCoordinates(const Node* node, Box box, AtkCoordType type) {
+    if (type == ATK_XY_SCREEN) return box;
+    const Node* window = WindowNodeOf(const_cast<Node*>(node));
+    const Box origin = window ? ScreenBox(window) : Box{};
+    box.x -= origin.x;
+    box.y -= origin.y;
+    return box;
+}
+Line LayOut(AtkText* text, AtkCoordType type) {
+    const Node* node = NodeOf(ATK_OBJECT(text));
+    Line line;
+    const gchar* s = TextOf(text);
+    const Box box = ScreenBox(node);
+    if (!node->widget || box.width == 0) return line;
+    fl_font(node->widget->labelfont(), node->widget->labelsize());
+    line.edges.push_back(0);
+    for (const gchar* p = s; *p; p = g_utf8_next_char(p)) {
+        const gchar* next = g_utf8_next_char(p);
+        line.edges.push_back(static_cast<int>(fl_width(s, static_cast<int>(next - s)) + 0.5));
+    }
+    const int width = line.edges.back(), height = fl_height();
+    const int left = node->role == ATK_ROLE_LABEL ? box.x + kLabelTextInset : box.x + (box.width - width) / 2;
+    line.box = InCoordinates(node, {left, box.y + (box.height - height) / 2, width, height}, type);
+    return line;
+}
+
+void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
+    const Line line = LayOut(text, type);
+    const auto n = static_cast<gint>(line.edges.size()) - 1;
+    Box box{};
+    if (offset >= 0 && offset < n) {
+        const auto i = static_cast<size_t>(offset);
+        box = {line.box.x + line.edges[i], line.box.y, line.edges[i + 1] - line.edges[i], line.box.height};
+    }
+    if (x) *x = box.x;
+    if (y) *y = box.y;
+    if (width) *width = box.width;
+    if (height) *height = box.height;
+}
+
+void RangeExtents(AtkText* text, gint start, gint end, AtkCoordType type, AtkTextRectangle* rect) {
+    const Line line = LayOut(text, type);
+    const auto n = static_cast<gint>(line.edges.size()) - 1;
+    if (end < 0 || end > n) end = n;
+    start = std::clamp(start, 0, std::max(n, 0));
+    if (n <= 0 || start >= end) {
+        *rect = {0, 0, 0, 0};
+        return;
+    }
+    const int from = line.edges[static_cast<size_t>(start)], to = line.edges[static_cast<size_t>(end)];
+    *rect = {line.box.x + from, line.box.y, to - from, line.box.height};
+}
+
+gint OffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType type) {
+    const Line line = LayOut(text, type);
+    if (line.edges.size() < 2 || y < line.box.y || y >= line.box.y + line.box.height) return -1;
+    for (size_t i = 0; i + 1 < line.edges.size(); ++i)
+        if (x >= line.box.x + line.edges[i] && x < line.box.x + line.edges[i + 1]) return static_cast<gint>(i);
+    return -1;
+}
+
 void InitText(gpointer interface, gpointer) {
     auto* iface = static_cast<AtkTextIface*>(interface);
     iface->get_text = GetText;
@@ -207,6 +280,9 @@ void InitText(gpointer interface, gpointer) {
     iface->get_string_at_offset = StringAt;
     iface->get_text_at_offset = TextAt;
     iface->get_caret_offset = CaretOffset;
+    iface->get_character_extents = CharacterExtents;
+    iface->get_range_extents = RangeExtents;
+    iface->get_offset_at_point = OffsetAtPoint;
 }
 
 void InitClass(gpointer klass, gpointer) {

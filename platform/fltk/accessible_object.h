@@ -21,6 +21,7 @@ struct Node {
     bool showing = true;
     bool focused = false;
     bool active = false;  // windows: they have the keyboard (X's input focus)
+    bool iconified = false;  // windows: minimised by the window manager
     Node* describes = nullptr;  // labels: the control whose description they are
     bool live = false;          // labels: a status, each new text announced
 };

@@ -250,7 +250,8 @@ int FollowSight(void* event, void*) {
     const auto* e = static_cast<const XEvent*>(event);
     if (e->type != MapNotify && e->type != UnmapNotify && !desktop::MinimisedMayHaveChanged(*e)) return 0;
     const Window xid = e->type == PropertyNotify ? e->xproperty.window : e->xany.window;
-    if (TopLevel* top = WindowOfEvent(xid)) top->Follow(*e);
+    if (TopLevel* top = WindowOfEvent(xid); top && top->Follow(*e))
+        fltk::accessibility::SetIconified(top->Of().accessible, !top->Seen() && top->shown());
     return 0;  // FLTK handles it as well
 }
 

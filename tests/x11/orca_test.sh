@@ -109,6 +109,16 @@ poll "$kSpeechSeconds" bash -c 'tail -n 1 "$1" | grep -q -x -E "[0-9]+\.[0-9]{2}
   fail "the rate was not the last thing said: $(tail -n 3 "$work/speech.txt" | tr '\n' '|')"
 rate=$(tail -n 1 "$work/speech.txt")
 [[ "$rate" != "0 FPS" && "$rate" != "0.00 FPS" ]] || fail "the rate said is $rate"
+# Flat review's current line (KP_Up) reads what the screen shows: the rate.
+# review RATE: it reads that rate.
+review() {
+  local lines
+  lines=$(wc -l <"$work/speech.txt")
+  xdotool key --window "$win" KP_Up
+  reviewed() { tail -n +$((lines + 1)) "$work/speech.txt" | grep -qF "${1% FPS}"; }
+  poll "$kSpeechSeconds" reviewed "$1" ||
+    fail "flat review did not read the rate $1: $(tail -n +$((lines + 1)) "$work/speech.txt" | tr '\n' '|')"
+}
 
 # To another window and back: the window and its button again.
 xmessage -name other -title other "another window" 2>/dev/null &
@@ -119,6 +129,18 @@ poll 10 bash -c '[[ $(xdotool getwindowfocus) == "$1" ]]' focus "$(window_named 
 xdotool windowactivate --sync "$win"
 hear "$window" 2
 hear "$button" 2
+review "$rate"
+
+# A second run, then flat review again: the second run's rate, not a copy
+# of the first.
+stops=$(said "$(renamed Stop)")
+xdotool key --window "$win" space
+hear "$(renamed Stop)" $((stops + 1))
+sleep 1
+xdotool key --window "$win" space
+second_rate() { tail -n 1 "$work/speech.txt" | grep -x -E "[0-9]+\.[0-9]{2} FPS" | grep -qvxF "$rate"; }
+poll "$kSpeechSeconds" second_rate || fail "no second rate was said: $(tail -n 3 "$work/speech.txt" | tr '\n' '|')"
+review "$(tail -n 1 "$work/speech.txt")"
 [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 5 "$work/fire.err")"
 EOF
 export here work build modules kSpeechSeconds
