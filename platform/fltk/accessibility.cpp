@@ -167,7 +167,7 @@ void Bridge(int wake, void*) {
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return;
     bridged = true;
     for (const auto& node : Nodes()) {
-        if (node->role == ATK_ROLE_FRAME && node->active) g_signal_emit_by_name(node->object, "activate");
+        if (IsWindowRole(node->role) && node->active) g_signal_emit_by_name(node->object, "activate");
         if (node->focused) atk_object_notify_state_change(node->object, ATK_STATE_FOCUSED, TRUE);
     }
     ServeNow();
@@ -249,6 +249,21 @@ Object AddButton(Object window, const std::string& caption, Fl_Widget* widget, s
 Object AddLabel(Object window, const std::string& text, Fl_Widget* widget) {
     if (!window) return nullptr;
     return Make(static_cast<Node*>(window), ATK_ROLE_LABEL, text, widget);
+}
+
+Alert AddAlert(const std::string& title, const std::string& text, Fl_Window* box, Fl_Widget* message,
+               Fl_Button* ok) {
+    if (!root || !box) return {};
+    // Listed once shown, as a window is.
+    Node* alert = Make(root, ATK_ROLE_ALERT, title, box, false);
+    alert->showing = false;
+    Make(alert, ATK_ROLE_LABEL, text, message);
+    Node* button = nullptr;
+    if (ok) {
+        button = Make(alert, ATK_ROLE_PUSH_BUTTON, ok->label() ? ok->label() : "", ok);
+        button->press = [ok] { ok->do_callback(); };
+    }
+    return {alert, button};
 }
 
 Object AddPicture(Object window, Fl_Widget* widget) {

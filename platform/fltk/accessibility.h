@@ -6,7 +6,9 @@
 // between frames; a press is run from the toolkit's loop
 // after the request has been answered, so that a run never holds the bus.
 #pragma once
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
 #include <X11/Xlib.h>
 
 #include <functional>
@@ -33,6 +35,15 @@ Object AddWindow(const std::string& caption, Fl_Widget* window);
 // The button's name is its caption; `press` runs as a click does.
 Object AddButton(Object window, const std::string& caption, Fl_Widget* button, std::function<void()> press);
 Object AddLabel(Object window, const std::string& text, Fl_Widget* label);
+// A message box (the toolkit's own window `box`, its text `message` and its
+// button `ok`): an alert named by its title, with the text and the button,
+// which a screen reader says as the box appears. Shown with SetShowing, its
+// focus told with SetActive and SetFocused, as a window's.
+struct Alert {
+    Object alert = nullptr;
+    Object button = nullptr;
+};
+Alert AddAlert(const std::string& title, const std::string& text, Fl_Window* box, Fl_Widget* message, Fl_Button* ok);
 // A picture: an image named as its window.
 Object AddPicture(Object window, Fl_Widget* picture);
 

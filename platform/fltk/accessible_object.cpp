@@ -57,7 +57,7 @@ AtkStateSet* RefStateSet(AtkObject* object) {
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
     }
-    if (node->role == ATK_ROLE_FRAME && showing && node->active) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+    if (IsWindowRole(node->role) && showing && node->active) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
     if (node->press) atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
     if (node->focused) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
     return states;
@@ -106,7 +106,7 @@ Box ScreenBox(const Node* node) {
             widget->h()};
 }
 Node* WindowNodeOf(Node* node) {
-    while (node && node->role != ATK_ROLE_FRAME) node = node->parent;
+    while (node && !IsWindowRole(node->role)) node = node->parent;
     return node;
 }
 
@@ -143,7 +143,7 @@ AtkObject* RefAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoor
 }
 
 AtkLayer GetLayer(AtkComponent* component) {
-    return NodeOf(ATK_OBJECT(component))->role == ATK_ROLE_FRAME ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
+    return IsWindowRole(NodeOf(ATK_OBJECT(component))->role) ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
 }
 
 void InitComponent(gpointer interface, gpointer) {
@@ -327,7 +327,7 @@ GType WindowType() {
 }  // namespace
 
 AtkObject* NewObject(Node* node) {
-    AtkObject* object = ATK_OBJECT(g_object_new(node->role == ATK_ROLE_FRAME ? WindowType() : AccessibleType(), nullptr));
+    AtkObject* object = ATK_OBJECT(g_object_new(IsWindowRole(node->role) ? WindowType() : AccessibleType(), nullptr));
     reinterpret_cast<FireAccessible*>(object)->node = node;
     atk_object_initialize(object, nullptr);
     return object;

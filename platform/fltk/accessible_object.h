@@ -26,6 +26,9 @@ struct Node {
     bool live = false;          // labels: a status, each new text announced
 };
 
+// A top-level window of the program's: a frame, or a message box's alert.
+inline bool IsWindowRole(AtkRole role) { return role == ATK_ROLE_FRAME || role == ATK_ROLE_ALERT; }
+
 // A new accessible object for the node, initialised, of the window kind for a
 // frame (with AtkWindow's activate and deactivate, which screen readers
 // follow).

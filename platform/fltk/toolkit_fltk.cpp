@@ -19,6 +19,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
@@ -219,6 +220,17 @@ TopLevel* WindowOfEvent(Window xid) {
     return nullptr;
 }
 
+// The message box while it is on the screen: the toolkit's own window, and
+// what a screen reader sees of it.
+struct OpenMessageBox {
+    Fl_Window* window = nullptr;
+    fltk::accessibility::Alert accessible;
+};
+OpenMessageBox& MessageBoxOpen() {
+    static OpenMessageBox box;
+    return box;
+}
+
 // X's input focus coming to one of the program's windows or leaving it, as
 // screen readers are told: the window active, its button focused; or not.
 // Focus moving within a window (NotifyInferior) changes nothing.
@@ -228,18 +240,26 @@ int FollowInputFocus(void* event, void*) {
     if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
         e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
         return 0;
-    TopLevel* top = WindowOfEvent(e->xfocus.window);
-    if (!top) return 0;
-    Entry* window = &top->Of();
+    fltk::accessibility::Object accessible = nullptr, focus = nullptr;
+    if (TopLevel* top = WindowOfEvent(e->xfocus.window)) {
+        accessible = top->Of().accessible;
+        focus = top->Of().focus;
+    } else if (const OpenMessageBox& box = MessageBoxOpen(); box.window && box.window->shown() &&
+                                                             fl_xid(box.window) == e->xfocus.window) {
+        accessible = box.accessible.alert;
+        focus = box.accessible.button;
+    } else {
+        return 0;
+    }
     // As a toolkit's window does: the window becomes active and then its
     // button takes the focus; the focus goes before the window stops being
     // active.
     if (e->type == FocusIn) {
-        fltk::accessibility::SetActive(window->accessible, true);
-        fltk::accessibility::SetFocused(window->focus, true);
+        fltk::accessibility::SetActive(accessible, true);
+        fltk::accessibility::SetFocused(focus, true);
     } else {
-        fltk::accessibility::SetFocused(window->focus, false);
-        fltk::accessibility::SetActive(window->accessible, false);
+        fltk::accessibility::SetFocused(focus, false);
+        fltk::accessibility::SetActive(accessible, false);
     }
     return 0;  // FLTK handles it as well
 }
@@ -480,7 +500,27 @@ void AwaitEvents() {
 void MessageBoxInfo(std::string_view text, std::string_view title) {
     desktop::EndStartupNotification(None);  // the message box is what the user sees of the start
     fl_message_title(std::string(title).c_str());
+    // The toolkit's box, made now so that a screen reader can be shown it: its
+    // window holds the text (the first box that is not the icon) and, for a
+    // message, the return button "OK".
+    OpenMessageBox& box = MessageBoxOpen();
+    Fl_Widget* icon = fl_message_icon();
+    box.window = icon ? icon->window() : nullptr;
+    Fl_Widget* words = nullptr;
+    Fl_Button* ok = nullptr;
+    for (int i = 0; box.window && i < box.window->children(); ++i) {
+        Fl_Widget* child = box.window->child(i);
+        if (auto* button = dynamic_cast<Fl_Return_Button*>(child)) ok = button;
+        else if (!words && child != icon && dynamic_cast<Fl_Box*>(child)) words = child;
+    }
+    if (ok) ok->label(fl_close);  // what the box will say on it
+    box.accessible = fltk::accessibility::AddAlert(std::string(title), std::string(text), box.window, words, ok);
+    fltk::accessibility::SetShowing(box.accessible.alert, true);
     fl_message("%s", std::string(text).c_str());
+    fltk::accessibility::SetFocused(box.accessible.button, false);
+    fltk::accessibility::SetActive(box.accessible.alert, false);
+    fltk::accessibility::SetShowing(box.accessible.alert, false);
+    box = {};
 }
 
 void EndProgram(int status) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a blind user hears: Orca, already running on a desktop (openbox), with
 # its speech going through speech-dispatcher to a file, as the program starts
-# (and then with Orca started once the program is up),
+# (and then with Orca started once the program is up, and at depth 8, where
+# the program refuses the display in a message box),
 # Space starts and stops a run, and the user goes to another window and back.
 # Orca must say the window, the focused Start button, each new name of the
 # button, the rate once a run ends, and the window again on the way back.
@@ -85,7 +86,22 @@ start_orca() {
   orca >"$work/orca.log" 2>&1 &
   hear "Screen reader on."
 }
-if [[ $order == before ]]; then
+if [[ $order == message ]]; then
+  # At depth 8 the program refuses the display in a message box: Orca says
+  # it as it appears (its title and its words), and its OK button; Space
+  # presses OK and the program ends.
+  start_orca
+  "$build/fire" 2>"$work/fire.err" &
+  fire_pid=$!
+  poll 60 has_window "Invalid Colormode" || fail "no message box"
+  hear ".*Invalid Colormode.*"
+  hear ".*This program must run at a minimum of 16-bit color (65535).*"
+  hear "OK \(push \)\?button\.\?"
+  xdotool key --window "$(window_named "Invalid Colormode")" space 2>/dev/null || true  # the box may be gone before the release
+  finish 30
+  [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 5 "$work/fire.err")"
+  exit 0
+elif [[ $order == before ]]; then
   start_orca
   start_fire --stderr "$work/fire.err" "$build/fire"
 else
@@ -144,8 +160,12 @@ review "$(tail -n 1 "$work/speech.txt")"
 [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 5 "$work/fire.err")"
 EOF
 export here work build modules kSpeechSeconds
-for order in before after; do
+for order in before after message; do
   rm -f "$work/speech.txt"
+  if [[ $order == message ]]; then
+    stop_x
+    start_x 8
+  fi
   HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
     dbus-run-session -- bash "$work/session.sh" "Orca $order the program" "$order"
   echo "ok: Orca $order the program; it said:"
