@@ -145,6 +145,24 @@ poll 10 bash -c '[[ $(xdotool getwindowfocus) == "$1" ]]' focus "$(window_named 
 xdotool windowactivate --sync "$win"
 hear "$window" 2
 hear "$button" 2
+# Minimised, the window is iconified for a screen reader, neither showing
+# nor visible; restored, it shows again. (Orca 43 says nothing as a window
+# comes back from no window at all: it says a return from another window.)
+window_states() {
+  /usr/bin/python3 -c '
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == "fire":
+        for w in app:
+            if w is not None and w.name == "Fire":
+                print(" ".join(pyatspi.stateToString(s) for s in w.getState().getStates()))' 2>/dev/null
+}
+minimised_states() { local s; s=$(window_states); [[ " $s " == *" iconified "* && " $s " != *" showing "* ]]; }
+restored_states() { local s; s=$(window_states); [[ " $s " != *" iconified "* && " $s " == *" showing "* ]]; }
+xdotool windowminimize --sync "$win"
+poll 10 minimised_states || fail "minimised, the window's states are: $(window_states)"
+xdotool windowactivate --sync "$win"
+poll 10 restored_states || fail "restored, the window's states are: $(window_states)"
 review "$rate"
 
 # A second run, then flat review again: the second run's rate, not a copy
@@ -157,6 +175,7 @@ xdotool key --window "$win" space
 second_rate() { tail -n 1 "$work/speech.txt" | grep -x -E "[0-9]+\.[0-9]{2} FPS" | grep -qvxF "$rate"; }
 poll "$kSpeechSeconds" second_rate || fail "no second rate was said: $(tail -n 3 "$work/speech.txt" | tr '\n' '|')"
 review "$(tail -n 1 "$work/speech.txt")"
+
 [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 5 "$work/fire.err")"
 EOF
 export here work build modules kSpeechSeconds
