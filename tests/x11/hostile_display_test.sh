@@ -96,6 +96,16 @@ for limit in 4 5 6; do
 done
 stop_x
 
+# A locale that names no locale (a path, as an attacker or a typo gives
+# it): the window opens as in the C locale, and nothing is printed.
+fail_context="a locale that is a path"
+start_x 24
+LC_ALL=../../../../tmp/x start_fire --stderr "$work/err" "$build/fire"
+"$helpers/close_window" "$win"
+finish 30
+[[ ! -s "$work/err" ]] || fail "the program wrote: $(head -n 3 "$work/err")"
+stop_x
+
 # A server with as many clients as it takes: told as such, not as a missing
 # cookie or a missing server.
 fail_context="display at its client limit"
