@@ -136,6 +136,19 @@ echo "every refusal told in its own words"
 # to where it runs): it runs, or it ends with status 1 and its own line on
 # out of memory, never by a signal (an abort, a segmentation fault).
 fail_context="little memory"
+# Fontconfig short of memory may write the caches of what it could read, a
+# fraction of the fonts, for every later program: here it writes them to a
+# scratch folder of its own, never to the machine's.
+mkdir -p "$work/fontcache"
+cat >"$work/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <cachedir>$work/fontcache</cachedir>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE=$work/fonts.conf
+fc-cache >/dev/null 2>&1 || true
 start_x 24
 ended=0
 for limit in $(seq 16000 2000 40000); do
@@ -156,4 +169,5 @@ for limit in $(seq 16000 2000 40000); do
   ended=$((ended + 1))
 done
 stop_x
+unset FONTCONFIG_FILE
 echo "$fail_context: $ended limits ended with status 1, the rest ran"
