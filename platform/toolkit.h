@@ -39,10 +39,12 @@
 //   it measures text for the app (MeasureText), which decides every size.
 // - Images. A picture's image is in the display's pixel format: 16 bits a
 //   pixel as 5-6-5 words (low byte first), 24 as blue, green, red bytes, 32
-//   as blue, green, red and an unused byte. Its rows are top row first, each
-//   bmWidthBytes long (GetObjectA): the row's pixels, then padding up to a
-//   multiple of 2 bytes, as in a Windows bitmap. It starts in the system's
-//   menu-text colour (black where the system has none).
+//   as blue, green, red and an unused byte. A display of 16 bits or more is
+//   reported as one of the three (one of 30 or 48 bits as 32: what its
+//   picture holds), one of fewer as it is, which the app refuses. Its rows
+//   are top row first, each bmWidthBytes long (GetObjectA): the row's pixels,
+//   then padding up to a multiple of 2 bytes, as in a Windows bitmap. It
+//   starts in the system's menu-text colour (black where the system has none).
 // - Errors. Start that cannot reach the display prints why in one line on
 //   standard error and returns false. Later, a backend that cannot go on (the
 //   display lost, a window destroyed by another program, something it must

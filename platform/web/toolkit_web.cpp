@@ -85,6 +85,15 @@ int& Depth() {
     return depth;
 }
 
+// The depth of the picture's image on a screen of this depth. A canvas holds
+// 8 bits a channel whatever the screen: 16 and 24 are drawn as such, any
+// other depth from 16 up (30 on some Macs, 48, 18) gets the 32-bit window,
+// and one below 16 is reported as it is, which the start-up check refuses.
+int PictureDepth(int screen) {
+    if (screen < 16) return screen;
+    return screen == 16 || screen == 24 ? screen : 32;
+}
+
 std::string& Separator() {
     static std::string separator = ".";
     return separator;
@@ -133,7 +142,7 @@ bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out,
 bool Start(const ProgramIdentity&) {
     // The page names the program itself (its title and manifest).
     fire_web_setup();
-    Depth() = fire_web_depth();
+    Depth() = PictureDepth(fire_web_depth());
     Separator().clear();
     util::AppendUtf8(Separator(), fire_web_decimal());
     LastYield() = fire_web_now();

@@ -368,6 +368,7 @@ mergeInto(LibraryManager.library, {
       const icon = document.createElement("span");
       icon.className = "fire-info";
       icon.textContent = "i";
+      icon.setAttribute("aria-hidden", "true");  // the information icon: the words say it all
       const words = document.createElement("p");
       words.id = "Message";
       words.textContent = UTF8ToString(text);
@@ -381,6 +382,12 @@ mergeInto(LibraryManager.library, {
       ok.focus();
       await new Promise((resolve) => {
         ok.onclick = resolve;
+        // Escape closes the box as OK does, as a system's message box does.
+        dialog.addEventListener("keydown", (e) => {
+          if (e.key !== "Escape") return;
+          e.preventDefault();
+          resolve();
+        });
       });
       overlay.remove();
     });

@@ -20,7 +20,12 @@ const cases = [
   { name: "depth32", query: "?depth=32", format: 32 },
   { name: "depth16", query: "?depth=16", format: 16 },
   { name: "depth8", query: "?depth=8", message: true },
-  { name: "depth8-phone", query: "?depth=8", message: true, viewport: { width: 375, height: 667 } },
+  { name: "depth8-phone", query: "?depth=8", message: true, viewport: { width: 375, height: 667 }, closeWith: "Escape" },
+  // Screens deeper than 24 bits (30 on some Macs, 48) and between 16 and 24:
+  // the canvas holds 8 bits a channel, so the 32-bit window.
+  { name: "depth30", query: "?depth=30", format: 32 },
+  { name: "depth48", query: "?depth=48", format: 32 },
+  { name: "depth18", query: "?depth=18", format: 32 },
   { name: "de-DE", query: "", format: 24, locale: "de-DE", separator: "," },
   // A phone: after a run, the widened window still fits, close box and all.
   { name: "phone", query: "", format: 24, viewport: { width: 375, height: 667 }, fits: true },
@@ -99,7 +104,14 @@ async function runCase(browser, ports, c) {
     if (!(await hasAccessible(page, "dialog", "Invalid Colormode")))
       fail("the message box is no dialog named by its caption");
     await page.screenshot(join(shots, `web-${c.name}.png`));
-    await page.click("#OK");
+    const icon = await page.$eval(".fire-info", (e) => e.getAttribute("aria-hidden"));
+    if (icon !== "true") fail("the message's icon is read out");
+    if (c.closeWith) {
+      await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: c.closeWith, code: c.closeWith, windowsVirtualKeyCode: 27 });
+      await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: c.closeWith, code: c.closeWith, windowsVirtualKeyCode: 27 });
+    } else {
+      await page.click("#OK");
+    }
     await until("the end of the program", () => page.$("body[data-ended='0']"));
   } else {
     await until("the fire window", () => page.$("#Command1"));

@@ -50,15 +50,21 @@ async function failureCase(browser, c) {
     if (c.noScript) {
       await pause(500);
       const shown = await page.evaluate(() => [...document.querySelectorAll(".fire-note")]
-        .filter((e) => e.offsetHeight > 0 && getComputedStyle(e).opacity !== "0").map((e) => e.textContent));
+        .filter((e) => e.offsetHeight > 0 && getComputedStyle(e).visibility !== "hidden").map((e) => e.textContent));
       if (shown.length !== 1 || !/needs JavaScript/.test(shown[0])) fail(`with JavaScript off the page shows: ${shown.join(" | ")}`);
       return;
     }
     if (c.late) {
-      // Nothing of the page's own ran: after a while its note asks for a reload.
+      // Nothing of the page's own ran: after a while its note asks for a
+      // reload, a status read out as it appears; until then it is out of the
+      // accessibility tree.
+      const inTree = async () => (await page.accessibleNodes()).some((n) => /If the fire does not appear/.test(n.name));
+      if (await inTree()) fail("the note for a page whose script never came is in the tree from the start");
       await pause(10500);
-      const late = await page.$eval(".fire-late", (e) => getComputedStyle(e).opacity);
-      if (late !== "1") fail(`the note for a page whose script never came is not shown (opacity ${late})`);
+      const late = await page.$eval(".fire-late", (e) => [getComputedStyle(e).visibility, e.getAttribute("role")]);
+      if (late[0] !== "visible" || late[1] !== "status")
+        fail(`the note for a page whose script never came is not shown as a status (${late.join(", ")})`);
+      if (!(await inTree())) fail("the note, shown, is not in the accessibility tree");
       return;
     }
     if (c.fault) {
