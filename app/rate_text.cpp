@@ -11,14 +11,10 @@ namespace {
 // Windows lets a user type up to three characters for the separator.
 constexpr int kMostSeparatorCharacters = 3;
 
-// A character that would make the rate misread or cut it: a control (C0,
-// DEL, C1, the line and paragraph separators) or a decimal digit of the
-// common scripts.
-bool Misleads(long c) {
-    const bool digit = (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9) ||
-                       (c >= 0x0966 && c <= 0x096F) || (c >= 0xFF10 && c <= 0xFF19);
-    return util::IsControl(c) || digit;
-}
+// A character that would make the rate misread or cut it (util/utf8.h): a
+// digit of any script, a control or format character, a line or paragraph
+// separator. C1's next line (U+0085) is a control as well.
+bool Misleads(long c) { return util::IsControl(c) || util::MisleadsInNumber(c); }
 
 bool UsableSeparator(std::string_view text) {
     if (text.empty()) return false;  // it would glue the decimals to the units

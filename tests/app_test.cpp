@@ -477,7 +477,18 @@ TEST(RateText, UsesTheSystemsSeparatorWhereItReadsRight) {
                          {"\xB7", 1.5, "1.50"},              // ISO-8859-1's middle dot, not UTF-8
                          {"\xC2", 1.5, "1.50"},              // a cut sequence
                          {"\xC0\xAE", 1.5, "1.50"},          // an overlong "."
-                         {"\xED\xA0\x80", 1.5, "1.50"}}) {  // a surrogate
+                         {"\xED\xA0\x80", 1.5, "1.50"},   // a surrogate
+                         // By the characters' Unicode categories: digits of
+                         // any script, format characters, separators.
+                         {"\u200B", 1432.58, "1432.58"},   // zero-width space (Cf)
+                         {"\u202E", 14.76, "14.76"},       // right-to-left override (Cf)
+                         {"\u2066", 14.76, "14.76"},       // left-to-right isolate (Cf)
+                         {"\u00AD", 1.5, "1.50"},          // soft hyphen (Cf)
+                         {"\u09EB", 1.0, "1.00"},          // a Bengali digit (Nd)
+                         {"\U0001D7CE", 1.0, "1.00"},      // a mathematical digit, outside the BMP (Nd)
+                         {"\u2029", 1.0, "1.00"},          // paragraph separator (Zp)
+                         {"\u00A0", 1.5, "1\u00A050"},     // a no-break space is a space: kept
+                         {"\u3001", 1.5, "1\u300150"}}) {  // an ideographic comma: kept
         SCOPED_TRACE(testing::PrintToString(std::string(c.separator)));
         scripted::Reset(32);
         scripted::SetDecimalSeparator(c.separator);

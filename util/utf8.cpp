@@ -1,5 +1,9 @@
 #include "util/utf8.h"
 
+#include <algorithm>
+
+#include "util/unicode_table.h"
+
 namespace util {
 
 long NextCodePoint(std::string_view& text) {
@@ -31,6 +35,13 @@ std::string Printable(std::string_view text, size_t mostBytes) {
         shown += character;
     }
     return shown;
+}
+
+bool MisleadsInNumber(long c) {
+    const auto& table = unicode::kMisleadingInNumbers;
+    const auto* at = std::upper_bound(std::begin(table), std::end(table), c,
+                                      [](long code, const unicode::Range& r) { return code < r.first; });
+    return at != std::begin(table) && c <= (at - 1)->last;
 }
 
 void AppendUtf8(std::string& out, long c) {

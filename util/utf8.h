@@ -19,6 +19,11 @@ void AppendUtf8(std::string& out, long codePoint);
 // A control character: C0, DEL, C1, or the line and paragraph separators.
 constexpr bool IsControl(long c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
+// A character that would make a number misread or cut it: a decimal digit
+// of any script, a control or format character (a zero-width space, a
+// direction override), or a line or paragraph separator.
+bool MisleadsInNumber(long codePoint);
+
 // Text from outside as one line of a message may show it: every control
 // character and every byte that is not UTF-8 shown as '?', and at most
 // `mostBytes` bytes of it, cut between characters and then marked "...".

@@ -115,7 +115,11 @@ case "$case" in
 
   separators)
     # The user's setting, and the label's text around its rate's decimals.
-    cases=("ab|ab" ",|," "5|." ",7|." "|." "abcd|." "abcdefgh|.")
+    # By Unicode category: a zero-width space and a direction override (Cf)
+    # and a Bengali digit (Nd) give "."; the Arabic separator and a no-break
+    # space are kept.
+    cases=("ab|ab" ",|," "5|." ",7|." "|." "abcd|." "abcdefgh|." "\u200b|." "\u202e|." "\u09eb|."
+           "\u066b|\u066b" "\u00a0|\u00a0")
     for row in "${cases[@]}"; do
       setting=$(printf "%b" "${row%%|*}") shown=$(printf "%b" "${row#*|}")
       fail_context="wine settings, decimal separator '$setting'"
