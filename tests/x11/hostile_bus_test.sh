@@ -19,7 +19,9 @@ x_test Xvfb dbus-daemon xdotool import compare
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIPPED: no pyatspi (python3-pyatspi)"; exit 77; }
 kWindowSeconds=5  # from the start to the window on the screen, at most
 helpers=()
+helpers_dirs=()
 tidy() {
+  for dir in "${helpers_dirs[@]}"; do rm -rf "$dir"; done
   [[ -n "${registry:-}" ]] && kill -CONT "$registry" 2>/dev/null || true
   for pid in "${helpers[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
   return 0
@@ -122,8 +124,14 @@ echo "ok: $fail_context, nothing printed"
 fail_context="no thread (prlimit --nproc=1 as nobody)"
 if id nobody >/dev/null 2>&1 && (( EUID == 0 )) && ! pgrep -u nobody >/dev/null; then
   session_bus threadless
+  # The program where that user can run it (the build tree may be in a
+  # home that only its owner enters).
+  reachable=$(mktemp -d)
+  helpers_dirs+=("$reachable")
+  chmod 755 "$reachable"
+  cp "$build/fire" "$reachable/fire"
   DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/$fail_context.err" \
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups prlimit --nproc=1 "$build/fire"
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups prlimit --nproc=1 "$reachable/fire"
   press_button
   poll 10 fire_runs || fail "the fire does not run"
   press_button
