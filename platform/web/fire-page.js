@@ -128,13 +128,32 @@
     (e) => cannotStart(Object.assign(e, { kind: "script" }))).catch(cannotStart);
 
   // Where it can, the page keeps a copy of itself for use offline; where it
-  // cannot (a sandbox, a private window), it runs all the same.
+  // cannot (a sandbox, a private window, a policy that refuses it), it runs
+  // all the same, and says on the console that offline use is off.
+  // Under Trusted Types the worker's address goes through a policy of the
+  // page's that passes that one address only.
   window.addEventListener("load", () => {
     try {
-      navigator.serviceWorker?.register(new URL("sw.js", document.baseURI)).catch(
-        (e) => console.info(`fire: no offline copy: ${e.message}`));
+      if (!navigator.serviceWorker) return;
+      const worker = new URL("sw.js", document.baseURI).href;
+      let address = worker;
+      if (window.trustedTypes && window.trustedTypes.createPolicy) {
+        const policy = window.trustedTypes.createPolicy("fire-offline", {
+          createScriptURL: (url) => {
+            if (url !== worker) throw new TypeError(`not the page's worker: ${url}`);
+            return url;
+          },
+        });
+        address = policy.createScriptURL(worker);
+      }
+      // Each visit asks the server for a new build; its copy replaces this
+      // one once it is whole (sw.js).
+      // (Offline, or with the host down, there is nothing to ask.)
+      navigator.serviceWorker.register(address).then(
+        (registration) => registration.update().catch(() => {}),
+        (e) => console.info(`fire: offline use is off: ${e.message}`));
     } catch (e) {
-      console.info(`fire: no offline copy: ${e.message}`);
+      console.info(`fire: offline use is off: ${e.message}`);
     }
   });
 })();

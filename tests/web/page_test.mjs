@@ -3,7 +3,9 @@
 // the fire's pixels at every common pixel ratio, and what a keyboard's or a
 // screen reader's user is given in each of its states.
 //   node page_test.mjs WEB-BUILD-DIR
-import { join } from "node:path";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 import { launch } from "./chromium.mjs";
 import { fail, newPage, pause, tally, until } from "./helpers.mjs";
 import { decodePng } from "./png.mjs";
@@ -181,6 +183,100 @@ async function hiddenTabCase(browser, port) {
   }
 }
 
+// The offline copy across deploys, on hosts of every kind: one row each.
+// A host: its cache headers; a deploy: what the second build lacks. The
+// site is served from a link that the test turns to the next build, as a
+// deploy replaces a site's files.
+const offlineRows = [
+  { name: "update, no-cache host (as HOSTING.txt)", hosting: true },
+  { name: "update, max-age on every file", headers: { "Cache-Control": "public, max-age=3600" } },
+  { name: "update, Last-Modified only (stock nginx)", headers: { "Last-Modified": new Date(Date.now() - 86400000).toUTCString() } },
+  { name: "update, no-store", headers: { "Cache-Control": "no-store" } },
+  { name: "broken deploy, the program missing", hosting: true, broken: "missing" },
+  { name: "broken deploy, the host answers 503", hosting: true, broken: "503" },
+  { name: "the site's other pages are the network's", hosting: true, prefix: "/", other: true },
+  { name: "a host without folder index", hosting: true, noIndex: true },
+  { name: "under Trusted Types", hosting: true,
+    headers: { "Content-Security-Policy": `${strictPolicy}; require-trusted-types-for 'script'` } },
+];
+
+// A copy of the site as the next build: its folder renamed, and the page
+// and worker pointing at it. Returns the new build's name.
+function nextBuild(from, to) {
+  cpSync(from, to, { recursive: true });
+  const build = readdirSync(to).find((n) => /^\d+\.\d+\.\d+-[0-9a-f]+$/.test(n));
+  const next = `${build}0`;
+  renameSync(join(to, build), join(to, next));
+  for (const file of ["index.html", "sw.js"])
+    writeFileSync(join(to, file), readFileSync(join(to, file), "utf8").replaceAll(build, next));
+  return { build, next };
+}
+
+async function offlineCase(browser, row) {
+  const scratch = mkdtempSync(join(tmpdir(), "fire-offline-"));
+  const { build, next } = nextBuild(site, join(scratch, "next"));
+  if (row.broken === "missing") rmSync(join(scratch, "next", next, "fire.wasm"));
+  const current = join(scratch, "current");
+  symlinkSync(resolve(site), current);
+  const prefix = row.prefix ?? "/app/";
+  const failing = [];
+  const hosted = await serve(current, { prefix, hosting: row.hosting, headers: row.headers ?? {}, failing,
+                                        index: row.noIndex ? "no-index.html" : "index.html",
+                                        pages: row.other ? { "/other.html": "<!doctype html><title>Other</title><p>Another page</p>" } : {} });
+  const { page, errors } = await newPage(browser);
+  const address = `http://127.0.0.1:${hosted.port}${prefix}${row.noIndex ? "index.html" : ""}`;
+  const kept = () => page.evaluate(async () => (await caches.keys()).map((k) => k.split(" ").pop()));
+  const shows = () => page.evaluate(() => {
+    const sheet = document.querySelector("link[rel=stylesheet]");
+    return { build: sheet ? sheet.getAttribute("href").split("/")[0] : "", fire: !!document.getElementById("Command1"),
+             status: document.getElementById("fire-status")?.textContent ?? "" };
+  });
+  try {
+    await page.goto(address);
+    await until("the fire window", () => page.$("#Command1"));
+    await until("the first build's copy", async () => (await kept()).join() === build);
+    if (!row.other) {
+      // The deploy, then visits online: the new build's copy once it is
+      // whole, or the last whole copy kept.
+      rmSync(current);
+      symlinkSync(join(scratch, "next"), current);
+      if (row.broken === "503") failing.push(".wasm");
+      const wanted = row.broken ? build : next;
+      await page.goto(address);
+      await until(`the kept copy: ${wanted}`, async () => {
+        if (row.broken) await pause(3000);  // time for the broken build's worker to try, and fail
+        return (await kept()).join() === wanted;
+      });
+      await page.goto(address);
+      await until("the fire window online", () => page.$("#Command1"));
+      const online = await shows();
+      if (online.build !== wanted || /could not|error/i.test(online.status))
+        fail(`online after the deploy the page shows ${JSON.stringify(online)}, not build ${wanted}`);
+    }
+    hosted.server.close();
+    hosted.server.closeAllConnections();
+    await page.goto(address);
+    await until("the fire window offline", () => page.$("#Command1"), 15);
+    const offline = await shows();
+    const wanted = row.other || row.broken ? build : next;
+    if (offline.build !== wanted || offline.status !== "") fail(`offline the page shows ${JSON.stringify(offline)}`);
+    if (row.other) {
+      await page.goto(`http://127.0.0.1:${hosted.port}/other.html`).catch(() => {});
+      if (await page.$("#fire-desktop").catch(() => false)) fail("another page of the site was answered with the fire page");
+    }
+    const real = errors.filter((e) => !/Failed to load resource|ERR_CONNECTION_REFUSED|status of 50[0-9]|status of 404/.test(e));
+    if (real.length) fail(`errors in the console: ${real.join(" | ")}`);
+  } finally {
+    // The origin's worker and copies go with the row: a later row's server
+    // may get the same port.
+    await page.send("Storage.clearDataForOrigin", { origin: `http://127.0.0.1:${hosted.port}`, storageTypes: "all" })
+      .catch(() => {});
+    await page.close();
+    hosted.server.close();
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 // At each ratio the fire's pixels on the screen are k × k of its screen
 // pixels, every one: each pixel of the canvas is compared with its block in a
 // screenshot at the screen's resolution.
@@ -337,6 +433,7 @@ try {
   for (const c of failures) await counts.attempt(c.name, () => failureCase(browser, c));
   await counts.attempt("web app", () => appCase(browser));
   await counts.attempt("hidden tab", () => hiddenTabCase(browser, hosted.port));
+  for (const row of offlineRows) await counts.attempt(`offline: ${row.name}`, () => offlineCase(browser, row));
   for (const viewport of viewports) {
     const sizes = [];
     for (const ratio of ratios) {

@@ -3,7 +3,8 @@
 // Only files inside FOLDER are served; anything else is 404. A test may serve
 // it under a path (`prefix`, as a site in a sub-folder of a server is), with
 // headers of its own (a Content-Security-Policy, say), without some of its
-// files (`missing`: paths that end so are 404, as on a host that lacks them)
+// files (`missing`: paths that end so are 404, as on a host that lacks them;
+// `failing`: paths that end so are 503, as on a host in trouble)
 // with pages of its own (`pages`: path -> HTML), and as a production host
 // serves it (`hosting`: gzip where asked for, and the cache headers that
 // HOSTING.txt gives).
@@ -25,13 +26,17 @@ const types = {
 
 const compressed = new Set([".html", ".js", ".wasm", ".css", ".webmanifest", ".txt"]);
 
-export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], pages = {},
-                                hosting = false } = {}) {
+export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], failing = [],
+                                pages = {}, hosting = false } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const whole = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     if (pages[whole] !== undefined) {
       response.writeHead(200, { "Content-Type": "text/html" }).end(pages[whole]);
+      return;
+    }
+    if (failing.some((end) => whole.endsWith(end))) {
+      response.writeHead(503).end();
       return;
     }
     if (!whole.startsWith(prefix) || missing.some((end) => whole.endsWith(end))) {
