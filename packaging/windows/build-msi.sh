@@ -21,12 +21,15 @@ for table in Dialog Control ControlEvent EventMapping TextStyle; do dialogs+=(-i
 upgrade_code=$(msiinfo export "$output" Property | tr -d '\r' | awk -F'\t' '$1 == "UpgradeCode" { print $2 }')
 [[ -n "$upgrade_code" ]] || { echo "build-msi: wixl wrote no UpgradeCode" >&2; exit 1; }
 # fire.exe's version is its resource's (packaging/windows/fire.rc.in); a
-# versioned file has no hash row.
+# versioned file has no hash row. The installed version is removed inside the
+# new install's transaction (right after InstallInitialize, not before it as
+# wixl schedules it), so that an upgrade that fails rolls back to it.
 msibuild "$output" "${dialogs[@]}" \
   -q "DELETE FROM Upgrade WHERE ActionProperty = 'WIX_UPGRADE_DETECTED'" \
   -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')" \
   -q "UPDATE File SET Version = '$version.0' WHERE File = 'fire.exe'" \
   -q "DELETE FROM MsiFileHash WHERE File_ = 'fire.exe'" \
+  -q "UPDATE InstallExecuteSequence SET Sequence = 1501 WHERE Action = 'RemoveExistingProducts'" \
   -q "UPDATE Property SET Value = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;OLDINSTALLDIR' WHERE Property = 'SecureCustomProperties'" \
   -q "INSERT INTO Property (Property, Value) VALUES ('DefaultUIFont', 'DialogFont')" \
   -q "INSERT INTO InstallUISequence (Action, Condition, Sequence) VALUES ('WelcomeDlg', 'NOT Installed', 1297)" \

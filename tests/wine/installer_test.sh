@@ -101,6 +101,12 @@ file_version=$(msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '$1 == "fire
 [[ "$file_version" == "$version.0" ]] || fail "fire.exe is in the File table with version '$file_version', not $version.0"
 ! msiinfo export "$msi" MsiFileHash | tr -d '\r' | grep -q '^fire\.exe' || fail "fire.exe has a hash row, as an unversioned file"
 
+# An upgrade removes the installed version inside its own transaction, after
+# InstallInitialize, so that a failed upgrade can roll back to it.
+sequence_of() { msiinfo export "$msi" InstallExecuteSequence | tr -d '\r' | awk -F'\t' -v a="$1" '$1 == a { print $3 }'; }
+(( $(sequence_of RemoveExistingProducts) > $(sequence_of InstallInitialize) )) ||
+  fail "RemoveExistingProducts is at $(sequence_of RemoveExistingProducts), before InstallInitialize ($(sequence_of InstallInitialize))"
+
 # The packages of the table: this one, a rebuild of the same version and the
 # next version, each fire.exe with bytes of its own (a tail the program's
 # loader ignores).
@@ -171,7 +177,7 @@ for row in "${table[@]}"; do
   fi
   # A process's status reaches the shell as its low byte.
   (( result == status % 256 )) || fail "msiexec ended with $result, not $status: $(tail -n 5 "$work/msiexec.log")"
-  if (( status == 1603 )); then
+  if [[ $what == "a downgrade" ]]; then
     # Double-clicked, the refusal says why.
     poll 60 installer_idle || fail "an installer still runs: $(prefix_pids 'msiexec\.exe' | xargs -r ps -o args= -p)"
     wine msiexec /i "$(winepath -w "${package[${action#install }]}")" >"$work/msiexec.log" 2>&1 &
