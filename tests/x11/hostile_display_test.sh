@@ -136,6 +136,12 @@ echo "every refusal told in its own words"
 # to where it runs): it runs, or it ends with status 1 and its own line on
 # out of memory, never by a signal (an abort, a segmentation fault).
 fail_context="little memory"
+# (A sanitizer's runtime needs far more address space than the program and
+# ends it by its own rules: the case is for the plain build.)
+if grep -qa __asan_init "$build/fire"; then
+  echo "$fail_context: skipped in a sanitizer build"
+  exit 0
+fi
 # Fontconfig short of memory may write the caches of what it could read, a
 # fraction of the fonts, for every later program: here it writes them to a
 # scratch folder of its own, never to the machine's.

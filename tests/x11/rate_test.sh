@@ -15,6 +15,12 @@ counter=$build/tests/libfire_put_counter.so
 source "$(dirname "$0")/../lib/xserver.sh"
 x_test Xvfb xdotool import convert tesseract openbox
 [[ -f $counter ]] || fail "no put counter at $counter"
+# A sanitizer's runtime must come first in a program, before any preloaded
+# library: the count from outside is for the plain build.
+if grep -qa __asan_init "$fire"; then
+  echo "SKIPPED: the put counter cannot be preloaded into a sanitizer build"
+  exit 77
+fi
 
 readonly run_seconds=3
 clock_ticks=$(getconf CLK_TCK)
@@ -44,7 +50,7 @@ button_drawn() {
 # open_fire: the program on the current server, its puts counted.
 open_fire() {
   head -c 4096 /dev/zero >"$work/count"
-  FIRE_PUT_COUNTER=$work/count LD_PRELOAD=$counter start_fire --stderr "$work/fire.err" "$fire"
+  start_fire --stderr "$work/fire.err" env FIRE_PUT_COUNTER="$work/count" LD_PRELOAD="$counter" "$fire"
   poll 60 button_drawn || fail "the window was not drawn"
 }
 close_fire() {
