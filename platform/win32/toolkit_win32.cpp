@@ -128,6 +128,16 @@ LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CLOSE:
             if (self && front::CloseAsked(self->handle)) return 0;
             break;
+        case WM_QUERYENDSESSION:
+            // Logging off, or the Restart Manager asking for the files in use
+            // (ENDSESSION_CLOSEAPP, an installer replacing the program):
+            // nothing is left unsaved, so yes.
+            return TRUE;
+        case WM_ENDSESSION:
+            // Then the program ends as its window's close ends it, at once,
+            // so that nothing holds its files.
+            if (wParam && self && front::CloseAsked(self->handle)) return 0;
+            break;
         default:
             break;
     }

@@ -11,6 +11,8 @@
 #   second         a second instance opens beside the first, not on top of it
 #   argument       a file dropped on the program: refused in a message box
 #   library        a shcore.dll beside the program is never loaded
+#   endsession     asked to end, as the Restart Manager asks a program whose
+#                  files an installer replaces: it agrees and ends, status 0
 #   streams        --version from a console: the answer on standard output;
 #                  into a full disk, one line on standard error and status 1
 set -euo pipefail
@@ -183,6 +185,19 @@ case "$case" in
     # start /wait passes on the program's status.
     (( status == 2 )) || fail "the program ended with status $status, not 2"
     echo "$fail_context: a message box names it, then status 2"
+    ;;
+
+  endsession)
+    fail_context="wine settings, the session's end asked for"
+    settings 96 .
+    start_fire wine "$exe"
+    poll 30 button_reads Start || fail "the controls read: $(cat "$work/texts.txt")"
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    xdotool key --window "$win" space  # a run going on, as when an installer comes
+    poll 30 button_reads Stop || fail "the button reads: $(cat "$work/texts.txt")"
+    wine "$window_text" --end-session Fire >/dev/null 2>&1 || fail "the program did not agree to end its session"
+    finish 30
+    echo "$fail_context: it agreed and ended, status 0"
     ;;
 
   streams)

@@ -11,6 +11,10 @@
 //        when it cannot.
 //        window_text --show minimise|restore CAPTION: minimises the window,
 //        or restores it, as its taskbar button does.
+//        window_text --end-session CAPTION: asks the window, as the Restart
+//        Manager asks a program whose files an installer replaces, whether
+//        its session may end (ENDSESSION_CLOSEAPP), then ends it; status 0
+//        when the window agreed.
 //        window_text --dpi-changed FROM TO CAPTION: sends the window the
 //        WM_DPICHANGED that Windows sends when it is moved from a monitor of
 //        FROM DPI to one of TO DPI, with the rectangle Windows suggests (the
@@ -135,6 +139,19 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--icons") {
         const unsigned long rgb = std::strtoul(argv[3], nullptr, 16);
         return WriteIcons(argv[2], RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+    if (argc == 3 && std::string(argv[1]) == "--end-session") {
+        wchar_t caption[256] = L"";
+        ::MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, caption, 256);
+        const HWND top = ::FindWindowW(nullptr, caption);
+        if (!top) return 1;
+        DWORD_PTR agreed = 0;
+        if (!::SendMessageTimeoutW(top, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 10000, &agreed) ||
+            !agreed)
+            return 1;
+        DWORD_PTR ignored = 0;  // the program may be gone before it answers
+        ::SendMessageTimeoutW(top, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 10000, &ignored);
+        return 0;
     }
     if (argc == 4 && std::string(argv[1]) == "--show") {
         wchar_t caption[256] = L"";
