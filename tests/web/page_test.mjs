@@ -234,7 +234,13 @@ async function offlineCase(browser, row) {
   try {
     await page.goto(address);
     await until("the fire window", () => page.$("#Command1"));
-    await until("the first build's copy", async () => (await kept()).join() === build);
+    // The copy stored and its worker in charge (the copy is there a moment
+    // before the worker takes over).
+    const inCharge = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !!(registration && registration.active && registration.active.state === "activated");
+    });
+    await until("the first build's copy", async () => (await kept()).join() === build && (await inCharge()));
     if (!row.other) {
       // The deploy, then visits online: the new build's copy once it is
       // whole, or the last whole copy kept.
