@@ -11,16 +11,12 @@ namespace {
 // Windows lets a user type up to three characters for the separator.
 constexpr int kMostSeparatorCharacters = 3;
 
-// A character that would make the rate misread or cut it (util/utf8.h): a
-// digit of any script, a control or format character, a line or paragraph
-// separator. C1's next line (U+0085) is a control as well.
-bool Misleads(long c) { return util::IsControl(c) || util::MisleadsInNumber(c); }
-
 bool UsableSeparator(std::string_view text) {
     if (text.empty()) return false;  // it would glue the decimals to the units
     for (int count = 0; !text.empty(); ++count) {
         const long c = util::NextCodePoint(text);
-        if (c < 0 || Misleads(c) || count == kMostSeparatorCharacters) return false;
+        // A character that would make the rate misread or cut it (util/utf8.h).
+        if (c < 0 || util::MisleadsInNumber(c) || count == kMostSeparatorCharacters) return false;
     }
     return true;
 }

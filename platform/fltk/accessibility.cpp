@@ -188,9 +188,6 @@ void RedoDescription(void* data) {
         g_signal_emit(label->object, notification, 0, text, kPolite);
 }
 
-// GLib's messages as the program ends: none (see Stop).
-void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
 // What GLib, ATK and the bridge would say (a registry that is not there, a
 // bus that answers nonsense, no descriptor for the bridge's server) is about
 // accessibility, which the program then goes without; none of it is the
@@ -223,10 +220,8 @@ void Stop() {
     static bool stopped = false;
     if (!bridged || stopped) return;
     stopped = true;
-    // Some versions of the bridge complain as they let go of what they held
-    // (GLib criticals about objects already released); the program is
-    // ending, and the terminal is its user's.
-    g_log_set_default_handler(Quiet, nullptr);
+    // What some versions of the bridge complain of as they let go (GLib
+    // criticals about objects already released) goes to the quiet writer.
     atk_bridge_adaptor_cleanup();  // it asks for the root as it leaves
 }
 

@@ -18,10 +18,16 @@ size_t ScreenDot(std::string_view name) {
 }
 }  // namespace
 
-std::optional<long> ScreenOfDisplayName(std::string_view name) {
+std::optional<std::string_view> ScreenPart(std::string_view name) {
     const size_t dot = ScreenDot(name);
     if (dot == std::string_view::npos) return std::nullopt;
-    const std::string_view part = name.substr(dot + 1);
+    return name.substr(dot + 1);
+}
+
+std::optional<long> ScreenOfDisplayName(std::string_view name) {
+    const std::optional<std::string_view> given = ScreenPart(name);
+    if (!given) return std::nullopt;
+    const std::string_view part = *given;
     if (part.empty() || part.size() > 9) return -1;
     long screen = 0;
     for (const char c : part) {

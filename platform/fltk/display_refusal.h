@@ -18,8 +18,11 @@ enum class DisplayRefusal {
     Other,          // the server refused for another reason, which it gave
 };
 
-// The screen part of a display name ("host:display.screen"): nullopt when
-// the name gives none, -1 when the part is not a whole number from 0.
+// The screen part of a display name ("host:display.screen") as written;
+// nullopt when the name gives none.
+std::optional<std::string_view> ScreenPart(std::string_view name);
+// That part as a number: nullopt when the name gives none, -1 when the part
+// is not a whole number from 0.
 std::optional<long> ScreenOfDisplayName(std::string_view name);
 // The name without its screen part, as a connection to the server's first
 // screen takes it.

@@ -261,7 +261,7 @@ Display* OpenDisplay() {
         error = errno == ENFILE ? ENFILE : EMFILE;
     // A screen the server does not have: Xlib takes a negative number (and
     // the toolkit then fails on it), refuses one too large without a word.
-    const std::optional<long> screen = ScreenOfDisplayName(shown);
+    const std::optional<std::string_view> screen = ScreenPart(shown);
     int screens = 0;
     if (display && (DefaultScreen(display) < 0 || DefaultScreen(display) >= ScreenCount(display))) {
         screens = ScreenCount(display);
@@ -278,11 +278,9 @@ Display* OpenDisplay() {
     if (display) return display;
     const std::string authority = util::Printable(std::getenv("XAUTHORITY") ? std::getenv("XAUTHORITY") : "", kShownAtMost);
     const std::string words = util::Printable(refusal, kShownAtMost);
-    const size_t dot = shown.rfind('.');
-    const std::string screenText = dot == std::string::npos ? "" : shown.substr(dot + 1);
     facts.serverWords = words;
     facts.authority = authority;
-    facts.screen = screenText;
+    facts.screen = screen.value_or("");
     facts.screens = screens;
     const DisplayRefusal why = screens > 0 ? DisplayRefusal::NoSuchScreen : ClassifyRefusal(refusal, error);
     std::fputs(RefusalMessage(why, facts).c_str(), stderr);

@@ -61,7 +61,7 @@ namespace {
 constexpr double kYieldEveryMs = 8;  // how long the loop may keep the browser waiting
 
 // As the page side numbers them (Module.fire.event).
-enum Event { kNoEvent = 0, kClick = 1, kClose = 2 };
+enum Event { kNoEvent = 0, kClick = 1, kClose = 2, kSight = 3 };
 
 // A window or control: what the page was told of it.
 struct Entry : Object {
@@ -99,6 +99,13 @@ std::string& Separator() {
     return separator;
 }
 
+// Whether the page can be seen, as its last visibilitychange told (read once
+// at Start): the loop asks every frame, without a call into the page.
+bool& PageSeen() {
+    static bool seen = true;
+    return seen;
+}
+
 double& LastYield() {
     static double last = 0;
     return last;
@@ -109,6 +116,7 @@ void DispatchAll() {
     for (int event; (event = fire_web_next_event(&handle)) != kNoEvent;) {
         if (event == kClick) front::Clicked(handle);
         if (event == kClose) front::CloseAsked(handle);
+        if (event == kSight) PageSeen() = handle != 0;
     }
 }
 
@@ -143,6 +151,7 @@ bool Start(const ProgramIdentity&) {
     // The page names the program itself (its title and manifest).
     fire_web_setup();
     Depth() = PictureDepth(fire_web_depth());
+    PageSeen() = fire_web_seen() != 0;
     Separator().clear();
     util::AppendUtf8(Separator(), fire_web_decimal());
     LastYield() = fire_web_now();
@@ -243,7 +252,7 @@ void Show(Object& window, bool) { fire_web_show(window.handle, 1); }
 void Hide(Object& window) { fire_web_show(window.handle, 0); }
 
 // The page's own visibility: a window the app shows is on the page.
-bool IsSeen(Object&) { return fire_web_seen() != 0; }
+bool IsSeen(Object&) { return PageSeen(); }
 
 void RepaintNow(Object& picture) {
     Picture& p = PictureOf(picture);

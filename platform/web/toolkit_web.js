@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
   fire_web_setup: function () {
     const kUnit = 2;  // CSS pixels to a window's pixel at zoom 1 (--wp in fire.css)
     const fire = {
-      event: { none: 0, click: 1, close: 2 },
+      event: { none: 0, click: 1, close: 2, sight: 3 },
       // ?zoom=N: CSS pixels to a window pixel, a whole number from 1, no
       // larger than fits the viewport (at a pixel ratio such as 2.625, the
       // nearest below that makes whole screen pixels); anything else is
@@ -44,8 +44,10 @@ mergeInto(LibraryManager.library, {
       fire.wakeUp();
     };
     // A run waits while the page is hidden (a background tab, a minimised
-    // browser); the page shown again ends its wait.
-    document.addEventListener("visibilitychange", fire.wakeUp);
+    // browser): the program is told as an event (1 seen, 0 not, in place of
+    // a handle), and the page shown again ends its wait.
+    document.addEventListener("visibilitychange",
+      () => fire.push(document.visibilityState === "hidden" ? 0 : 1, fire.event.sight));
     // One channel for every yield: a message to ourselves hands the browser
     // control without the 4 ms that a chain of zero timeouts is held to.
     fire.channel.port1.onmessage = () => {
