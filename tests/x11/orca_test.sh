@@ -180,13 +180,20 @@ review "$(tail -n 1 "$work/speech.txt")"
 EOF
 export here work build modules kSpeechSeconds
 for order in before after message; do
-  rm -f "$work/speech.txt"
   if [[ $order == message ]]; then
     stop_x
     start_x 8
   fi
-  HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
-    dbus-run-session -- bash "$work/session.sh" "Orca $order the program" "$order"
+  # Orca's own watchdog kills it when its speech connection hangs past ten
+  # seconds, which a loaded machine can bring about; that is Orca's, not the
+  # program's, so such an order is tried once more.
+  for attempt in 1 2; do
+    rm -f "$work/speech.txt" "$work/orca.log"
+    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
+      dbus-run-session -- bash "$work/session.sh" "Orca $order the program" "$order" && break
+    (( attempt == 1 )) && grep -q "TIMEOUT: something has hung" "$work/orca.log" 2>/dev/null || exit 1
+    echo "note: Orca's watchdog ended Orca (its speech hung); once more"
+  done
   echo "ok: Orca $order the program; it said:"
   sed 's/^/  /' "$work/speech.txt"
 done
