@@ -41,6 +41,16 @@ void Register(const std::string& depth, std::vector<std::shared_ptr<void>>& fire
 // the summary, which gives their median: the repetitions are interleaved at
 // random, so the product and the reference share the machine's load alike.
 class SummaryReporter : public benchmark::ConsoleReporter {
+    // A run that failed or was skipped: Benchmark 1.7 (Debian 12) flags an
+    // error, 1.8 and later (Debian 13) say why the run was skipped.
+    template <class R>
+    static bool Failed(const R& run) {
+        if constexpr (requires { run.skipped; })
+            return static_cast<bool>(run.skipped);
+        else
+            return run.error_occurred;
+    }
+
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, no colour codes
 
@@ -51,7 +61,7 @@ public:
             if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            if (run.run_type == Run::RT_Iteration && !Failed(run)) {
                 const std::string name = run.run_name.function_name;
                 repetitions_[name].push_back(run.GetAdjustedRealTime());
             }

@@ -139,6 +139,7 @@ void Serve(void*) {
 // environment's, or the display's (the accessibility service's announcement).
 std::string AnnouncedBus() {
     if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return address;
+    if (!fl_display) return {};  // Wayland announces nothing: the session bus is asked
     const Atom bus = XInternAtom(fl_display, "AT_SPI_BUS", True);
     if (bus == None) return {};
     Atom type = None;

@@ -8,6 +8,10 @@ namespace {
 constexpr std::string_view kSession =
     " Run it from a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0).";
 
+constexpr std::string_view kWaylandSession =
+    " Run it from a desktop session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY to a "
+    "running X server (for example DISPLAY=:0).";
+
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // Where the screen part starts: the dot after the last colon, or npos.
@@ -52,6 +56,13 @@ std::string RefusalMessage(DisplayRefusal why, const RefusalFacts& f) {
     const std::string id(f.id), display(f.display), words(f.serverWords);
     switch (why) {
     case DisplayRefusal::NoServer:
+        if (f.waylandToo && display.empty()) {
+            const std::string compositor =
+                f.wayland.empty() ? std::string(": neither WAYLAND_DISPLAY nor DISPLAY is set")
+                                  : ": cannot reach the Wayland compositor \"" + std::string(f.wayland) +
+                                        "\" (WAYLAND_DISPLAY), and DISPLAY is not set";
+            return id + compositor + ", so there is no display to open." + std::string(kWaylandSession) + "\n";
+        }
         if (display.empty()) return id + ": DISPLAY is not set, so there is no X display to open." + std::string(kSession) + "\n";
         return id + ": cannot open the X display \"" + display + "\"." + std::string(kSession) + "\n";
     case DisplayRefusal::Authority:

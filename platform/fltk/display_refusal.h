@@ -39,6 +39,8 @@ struct RefusalFacts {
     std::string_view authority;    // XAUTHORITY, made safe; empty when unset
     std::string_view screen;       // the screen part asked for (NoSuchScreen)
     int screens = 0;               // the server's screens (NoSuchScreen)
+    bool waylandToo = false;       // the program runs on Wayland as well
+    std::string_view wayland;      // WAYLAND_DISPLAY, made safe; empty when unset
 };
 // The one line, with its newline.
 std::string RefusalMessage(DisplayRefusal why, const RefusalFacts& facts);

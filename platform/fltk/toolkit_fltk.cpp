@@ -35,8 +35,12 @@
 #include "platform/fltk/accessibility.h"
 #include "platform/fltk/desktop.h"
 #include "platform/fltk/desktop_scale.h"
+#include "platform/fltk/fltk_version.h"
 #include "platform/fltk/locale_text.h"
 #include "platform/fltk/x11_picture.h"
+#if FIRE_FLTK_WAYLAND
+#include "platform/fltk/wayland_picture.h"
+#endif
 #include "platform/fltk/x_session.h"
 #include "platform/backend.h"
 
@@ -48,6 +52,7 @@ namespace session = fltk::session;
 using session::Id;
 using session::ProgramId;
 using fltk::kBaseDpi;
+using fltk::version::OnWayland;
 
 constexpr long kPumpEveryNs = 1000000;  // the toolkit's pass at least this often while a loop pumps
 constexpr int kAccessibilityDescriptors = 6;  // free files the accessibility bridge needs to start
@@ -112,7 +117,7 @@ public:
             if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
             // FLTK reports a window destroyed by another program as a close;
             // that is no user's close, and ends the program as a lost display does.
-            if (fl_xevent && fl_xevent->type == DestroyNotify) session::WindowDestroyed();
+            if (!OnWayland() && fl_xevent && fl_xevent->type == DestroyNotify) session::WindowDestroyed();
             front::CloseAsked(static_cast<TopLevel*>(w)->Handle());
         });
     }
@@ -131,6 +136,12 @@ public:
     using Fl_Window::show;
     void show() override {
         const bool first = !shown();
+        if (OnWayland()) {
+            // The compositor places windows, and tells nothing of them to
+            // other programs; what follows is X11's.
+            Fl_Window::show();
+            return;
+        }
         // Another of the program's windows already where this one asks to
         // be (a second instance): the window manager places this one.
         if (first && desktop::AnotherWindowAt(ProgramId(), x(), y())) free_position();
@@ -147,7 +158,7 @@ public:
         if (width == w() && height == h()) return;
         if (fixed_) size_range(width, height, width, height);
         size(width, height);
-        if (fixed_ && shown()) SetFixedHints();
+        if (fixed_ && shown() && !OnWayland()) SetFixedHints();
     }
 
     // Whether anyone can see the window: mapped, and not minimised by the
@@ -188,7 +199,7 @@ public:
 // A window or control: the widget, and what a screen reader sees of it.
 struct Entry : Object {
     Fl_Widget* widget = nullptr;
-    fltk::X11Picture* picture = nullptr;               // pictures
+    fltk::PictureBox* picture = nullptr;               // pictures
     bool label = false;                                // labels
     fltk::accessibility::Object accessible = nullptr;  // what a screen reader sees of it
     fltk::accessibility::Object focus = nullptr;       // windows: their button's, which has the focus
@@ -293,10 +304,19 @@ bool Start(const ProgramIdentity& program) {
         else
             setenv("FC_LANG", "en", 1);
     }
-    Display* display = session::OpenDisplay();
-    if (!display) return false;
-    fl_open_display(display);
-    Dpi() = ReadDesktopDpi(display);
+    const session::Backend backend = session::ChooseBackend();
+    if (backend == session::Backend::Neither) return false;
+    Display* display = nullptr;
+    if (backend == session::Backend::Wayland) {
+        // The compositor scales the window's buffers itself: the program
+        // lays out at 96 DPI and the toolkit draws at the output's scale.
+        if (!session::OpenWayland()) return false;
+    } else {
+        display = session::OpenDisplay();
+        if (!display) return false;
+        fltk::version::UseX11Display(display);
+        Dpi() = ReadDesktopDpi(display);
+    }
     desktop::SetWindowIcons();
     // The fonts before the accessibility bus's thread: on a low limit of open
     // files (ulimit -n 8) that thread's connections would take the descriptors
@@ -308,9 +328,11 @@ bool Start(const ProgramIdentity& program) {
     if (session::DescriptorsFree(kAccessibilityDescriptors)) fltk::accessibility::Start(ProgramId());
     FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Scaled(FL_NORMAL_SIZE));  // the message box's text and button
     session::WatchDisplay();
-    Fl::add_system_handler(FollowInputFocus, nullptr);
-    Fl::add_system_handler(FollowSight, nullptr);
-    if (fl_visual->c_class != TrueColor) {
+    if (display) {
+        Fl::add_system_handler(FollowInputFocus, nullptr);
+        Fl::add_system_handler(FollowSight, nullptr);
+    }
+    if (display && fl_visual->c_class != TrueColor) {
         // Xft's XRender path draws text as solid boxes on colormapped displays,
         // which is where the depth message is shown: draw glyphs without it.
         if (FcPattern* defaults = FcPatternCreate()) {
@@ -386,9 +408,15 @@ std::unique_ptr<Object> CreatePicture(Object& window, Handle, std::string_view, 
                                       int imageHeight) {
     Fl_Group::current(nullptr);
     auto entry = std::make_unique<Entry>();
-    entry->picture = AddTo(window, new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight));
+    fltk::PictureBox* picture = nullptr;
+#if FIRE_FLTK_WAYLAND
+    if (OnWayland()) picture = new fltk::WaylandPicture(place.x, place.y, place.width, place.height, imageWidth, imageHeight);
+#endif
+    if (!picture) picture = new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight);
+    entry->picture = AddTo(window, picture);
     if (!entry->picture->Ready()) {
-        std::fprintf(stderr, "%s: the X display refused the picture's image; ending.\n", Id());
+        std::fprintf(stderr, "%s: the %s refused the picture's image; ending.\n", Id(),
+                     OnWayland() ? "Wayland compositor" : "X display");
         EndProgram(1);
     }
     entry->widget = entry->picture;
@@ -478,6 +506,15 @@ void PumpEvents() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long sinceNs = (now.tv_sec - last.tv_sec) * 1000000000L + (now.tv_nsec - last.tv_nsec);
+#if FIRE_FLTK_WAYLAND
+    if (OnWayland()) {
+        fltk::WaylandPicture::DispatchToolkitEvents();
+        if (!Fl::damage() && sinceNs < kPumpEveryNs) return;
+        last = now;
+        Fl::check();
+        return;
+    }
+#endif
     if (XQLength(fl_display) == 0 && !Fl::damage() && sinceNs < kPumpEveryNs) return;
     last = now;
     Fl::check();
@@ -486,6 +523,14 @@ void PumpEvents() {
 void AwaitEvents() {
     // Events that a wait for the repaints read are in Xlib's queue already,
     // where no wait on the connection would see them.
+#if FIRE_FLTK_WAYLAND
+    if (OnWayland()) {
+        fltk::WaylandPicture::DispatchToolkitEvents();
+        Fl::wait();
+        Fl::check();
+        return;
+    }
+#endif
     if (XQLength(fl_display) == 0) Fl::wait();
     Fl::check();
 }
@@ -498,7 +543,7 @@ void AwaitEvents() {
 }
 
 void MessageBoxInfo(std::string_view text, std::string_view title) {
-    desktop::EndStartupNotification(None);  // the message box is what the user sees of the start
+    if (!OnWayland()) desktop::EndStartupNotification(None);  // the message box is what the user sees of the start
     fl_message_title(std::string(title).c_str());
     // The toolkit's box, made now so that a screen reader can be shown it: its
     // window holds the text (the first box that is not the icon) and, for a
@@ -526,7 +571,7 @@ void MessageBoxInfo(std::string_view text, std::string_view title) {
 void EndProgram(int status) {
     // At once: this may run nested in the loop's pump, where tearing down the
     // toolkit's statics would pull the widgets out from under the callers.
-    if (fl_display) XFlush(fl_display);
+    if (!OnWayland() && fl_display) XFlush(fl_display);
     session::End(status);
 }
 

@@ -16,7 +16,7 @@ namespace platform::fltk {
 constexpr int kCompletionWaitMs = 250;
 
 X11Picture::X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeight)
-    : Fl_Widget(x, y, w, h), factor_(std::max(1, imageWidth > 0 ? w / imageWidth : 1)) {
+    : PictureBox(x, y, w, h), factor_(std::max(1, imageWidth > 0 ? w / imageWidth : 1)) {
     Display* display = fl_display;
     Visual* visual = fl_visual->visual;
     const int depth = fl_visual->depth;

@@ -18,37 +18,34 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include <FL/Fl_Widget.H>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "fire/surface.h"
+#include "platform/fltk/picture_box.h"
 #include "platform/fltk/pixel_copy.h"
 #include "platform/fltk/spin_choice.h"
 #include "platform/fltk/shm_image.h"
 
 namespace platform::fltk {
 
-class X11Picture : public Fl_Widget {
+class X11Picture : public PictureBox {
 public:
     // The display must be open. The image, imageWidth x imageHeight, is shown
     // in the w x h box at a whole factor (w / imageWidth), every pixel an
     // equal square. It starts in the display's black.
     X11Picture(int x, int y, int w, int h, int imageWidth, int imageHeight);
 
-    // False when the display refused the image (nothing can be shown then).
-    bool Ready() const { return images_[0].image != nullptr; }
-    const fire::BITMAP& Description() const { return description_; }
-    // Copies `count` bytes (no more than the image holds: the front bounds
-    // them) into the image the next repaint puts; returns the bytes copied.
-    size_t CopyIn(const void* bits, uint32_t count);
+    bool Ready() const override { return images_[0].image != nullptr; }
+    const fire::BITMAP& Description() const override { return description_; }
+    size_t CopyIn(const void* bits, uint32_t count) override;
     // Puts the image on the screen. With shared images it returns once the
     // put is sent, after the previous one has been drawn; otherwise once the
     // server has drawn it.
-    void RepaintNow();
+    void RepaintNow() override;
     // Returns once every put so far has been drawn by the server.
-    void AwaitRepaints();
+    void AwaitRepaints() override;
 
 protected:
     void draw() override;

@@ -12,11 +12,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#if FIRE_FLTK_WAYLAND
+#include <wayland-client.h>
+#endif
 
 #include "platform/fltk/accessibility.h"
 #include "platform/fltk/display_refusal.h"
-#include "platform/fltk/fltk_options.h"
+#include "platform/fltk/fltk_version.h"
 #include "util/utf8.h"
 
 namespace platform::fltk::session {
@@ -133,6 +137,14 @@ void ToolkitWarning(const char* format, ...) {
     va_end(arguments);
 }
 [[noreturn]] void ToolkitFatal(const char* format, ...) {
+#if FIRE_FLTK_WAYLAND
+    // The compositor gone (it ended, or dropped the program): said as a lost
+    // X display is, not in the toolkit's words about a failed read.
+    if (version::OnWayland() && wl_display_get_error(fl_wl_display()) != 0) {
+        std::fprintf(stderr, "%s: lost the connection to the Wayland compositor; ending.\n", Id());
+        End(1);
+    }
+#endif
     va_list arguments;
     va_start(arguments, format);
     ToolkitMessage(format, arguments);
@@ -159,7 +171,7 @@ void PrepareToolkit() {
     Fl::warning = ToolkitWarning;
     Fl::error = ToolkitWarning;
     Fl::fatal = ToolkitFatal;
-    fltk::KeepOptionsInMemory();
+    version::KeepOptionsInMemory();
 }
 
 // XOpenDisplay with what Xlib would print of a server's refusal (a missing
@@ -234,13 +246,55 @@ void WindowDestroyed() {
     End(1);
 }
 
+namespace {
+constexpr size_t kShownAtMost = 200;  // of a variable's value in a message
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+bool Asks(const char* value) {
+    const char* backend = std::getenv("FLTK_BACKEND");
+    return backend && std::strcmp(backend, value) == 0;
+}
+}  // namespace
+
+Backend ChooseBackend() {
+    if (!version::HasWayland() || Asks("x11")) return Backend::X11;
+    if (!Set("WAYLAND_DISPLAY") && !Set("WAYLAND_SOCKET") && !Asks("wayland")) {
+        if (Set("DISPLAY")) return Backend::X11;
+    } else {
+#if FIRE_FLTK_WAYLAND
+        if (wl_display* compositor = wl_display_connect(nullptr)) {
+            wl_display_disconnect(compositor);
+            return Backend::Wayland;
+        }
+#endif
+        if (Set("DISPLAY") && !Asks("wayland")) return Backend::X11;
+    }
+    RefusalFacts facts;
+    facts.id = Program();
+    facts.waylandToo = true;
+    const std::string wayland =
+        util::Printable(Set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : Set("WAYLAND_SOCKET") ? "WAYLAND_SOCKET" : Asks("wayland") ? "wayland-0" : "", kShownAtMost);
+    facts.wayland = wayland;
+    std::fputs(RefusalMessage(DisplayRefusal::NoServer, facts).c_str(), stderr);
+    return Backend::Neither;
+}
+
+bool OpenWayland() {
+    PrepareToolkit();
+    if (version::UseWayland()) return true;
+    std::fprintf(stderr, "%s: the Wayland compositor refused the connection.\n", Id());
+    return false;
+}
+
 Display* OpenDisplay() {
     PrepareToolkit();
     // The message is made before the connection is tried, so that the alarm's
     // handler only writes it. DISPLAY is shown safe for a terminal, and a
     // long one shortened, so that the line always ends.
     const char* name = XDisplayName(nullptr);
-    constexpr size_t kShownAtMost = 200;
     const std::string shown = util::Printable(name ? name : "", kShownAtMost);
     RefusalFacts facts;
     facts.id = Program();

@@ -17,6 +17,15 @@ const char* Id();
 // Whether `wanted` more files (at most 16) can be opened now; errno tells why not.
 bool DescriptorsFree(int wanted);
 
+// Where the program's windows go, chosen as GTK and Qt choose: Wayland when
+// the session has a compositor (WAYLAND_DISPLAY) and it answers, X11
+// otherwise; FLTK_BACKEND=x11 asks for X11 (XWayland), =wayland for Wayland
+// only. Neither once the reason is told in one line on standard error.
+enum class Backend { Wayland, X11, Neither };
+Backend ChooseBackend();
+// The toolkit on the Wayland compositor (ChooseBackend's Wayland): false
+// when it could not be had, the reason told.
+bool OpenWayland();
 // The display DISPLAY names, the toolkit prepared for it; nullptr when it
 // cannot be had, once the reason is told in one line on standard error.
 Display* OpenDisplay();

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop as its user meets it, on a headless sway
+# without XWayland: a native window named as its desktop entry is, chosen
+# over X11 where both are there, a run whose rate is the compositor's own
+# count of the frames it took, every fire pixel an exact square at scale 2,
+# the window closed by the compositor, and the compositor gone.
+#   sway_test.sh BUILD-DIR WAYLAND   (WAYLAND: "on" when the build has it)
+set -euo pipefail
+build=$1
+fire=$build/fire
+counter=$build/tests/libfire_release_counter.so
+here=$(dirname "$0")
+readonly app_id=org.firedemo.fire
+
+if [[ ${2:-} != on ]]; then
+  echo "SKIPPED: this build's toolkit has no Wayland (FLTK 1.4, on Debian 13, has it)"
+  exit 77
+fi
+# shellcheck source=../lib/xserver.sh
+source "$here/../lib/xserver.sh"
+# shellcheck source=../lib/wayland.sh
+source "$here/../lib/wayland.sh"
+x_test sway swaymsg grim wtype python3 convert compare tesseract Xvfb xdotool
+tidy() { sway_done; }
+
+# open_fire [ENV...]: the program on the compositor, its stderr kept.
+open_fire() {
+  env "$@" "$fire" 2>"$work/fire.err" &
+  fire_pid=$!
+  poll 30 has_fire_node || fail "no window on the compositor (the program $(running && echo runs || echo ended): $(head -c 300 "$work/fire.err"))"
+  poll 10 picture_drawn || fail "the window's picture was not drawn"
+}
+# The picture is there: black, where the grey of the window would be without it.
+picture_drawn() {
+  shoot "$work/first.png" "$(picture_part)" 2>/dev/null || return 1
+  [[ $(convert "$work/first.png" -format '%[fx:maxima]' info:) == 0 ]]
+}
+quiet() { [[ ! -s "$work/fire.err" ]] || fail "the program wrote: $(head -n 3 "$work/fire.err")"; }
+label_rate() {
+  shoot "$work/label.png" "$(client_part "$(( $(fire_node | awk '{ print $5 }') - 48 ))x17+48+104")" 2>/dev/null || return 1
+  reads_rate "$work/label.png" "$(identify -format '%wx%h+0+0' "$work/label.png")" '#c0c0c0' >"$work/label.txt" || return 1
+  sed -n 's/^label: \([0-9]*\)[.,]\([0-9][0-9]\)FPS$/\1.\2/p' "$work/label.txt"
+}
+released() { od -An -t u8 -N 8 "$work/count" | tr -d ' '; }
+now() { date +%s.%N; }
+
+# -- native: no X display at all; the toplevel is the program's own, named as
+# its desktop entry, and nothing is said as it starts.
+fail_context="native"
+start_sway 1
+open_fire -u DISPLAY
+read -r shell id _ <<<"$(fire_node)"
+[[ $shell == xdg_shell ]] || fail "the window's shell is $shell, not xdg_shell"
+[[ $id == "$app_id" ]] || fail "the window's app_id is $id, not $app_id"
+quiet
+echo "ok: native: an xdg_shell toplevel with app_id $id"
+
+# -- the rate: a run's label against the buffers the compositor took back,
+# counted from outside the program's code; Space starts and stops, as on X11.
+fail_context="rate"
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+head -c 4096 /dev/zero >"$work/count"
+open_fire -u DISPLAY FIRE_RELEASE_COUNTER="$work/count" LD_PRELOAD="$counter"
+# The run's own span as seen from outside: from the moment each key is sent
+# (the press returns then); the way to the program is the same at both ends.
+c1=$(released)
+press space
+t1=$(now)
+poll 20 picture_moves || fail "Space did not start a run"
+sleep 3
+press space
+t2=$(now)
+poll 20 picture_still || fail "Space did not stop the run"
+c2=$(released)
+poll 20 label_rate >/dev/null || fail "the label does not read as a rate: $(cat "$work/label.txt" 2>/dev/null)"
+rate=$(label_rate)
+outside=$(awk -v a="$c1" -v b="$c2" -v s="$t1" -v e="$t2" 'BEGIN { printf "%.2f", (b - a) / (e - s) }')
+awk -v r="$rate" -v o="$outside" 'BEGIN { exit !(o > 0 && r / o >= 0.9 && r / o <= 1.1) }' ||
+  fail "the label says $rate FPS; the compositor took $outside frames a second"
+quiet
+echo "ok: rate: the label's $rate FPS against the compositor's $outside"
+
+# -- closed by the compositor (as its close button or a keyboard shortcut does):
+# the program ends with status 0.
+fail_context="closed"
+swaymsg "[app_id=\"$app_id\"] kill" >/dev/null
+finish 20
+quiet
+echo "ok: closed by the compositor: status 0"
+
+# -- Wayland chosen where X11 is there too (XWayland's DISPLAY, or any X
+# server); FLTK_BACKEND=x11 asks for X11.
+fail_context="both"
+start_x 24
+open_fire
+read -r shell _ <<<"$(fire_node)"
+[[ $shell == xdg_shell ]] || fail "with DISPLAY set too, the window's shell is $shell"
+[[ -z "$(window_named Fire)" ]] || fail "with WAYLAND_DISPLAY set, a window went to the X display"
+quiet
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+env FLTK_BACKEND=x11 "$fire" 2>"$work/fire.err" &
+fire_pid=$!
+poll 30 has_window Fire || fail "FLTK_BACKEND=x11 opened no window on the X display"
+has_fire_node && fail "FLTK_BACKEND=x11 opened a window on the compositor"
+quiet
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+stop_x
+unset DISPLAY
+echo "ok: both: Wayland chosen; FLTK_BACKEND=x11 takes X11"
+
+# -- the compositor gone: one line, status 1.
+fail_context="compositor lost"
+open_fire -u DISPLAY
+stop_sway
+poll 10 not_running || fail "the program outlived its compositor"
+status=0
+wait "$fire_pid" || status=$?
+fire_pid=""
+[[ $status -eq 1 ]] || fail "status $status, not 1"
+[[ $(wc -l <"$work/fire.err") -eq 1 ]] && grep -qx "fire: lost the connection to the Wayland compositor; ending." "$work/fire.err" ||
+  fail "it said: $(head -n 3 "$work/fire.err")"
+echo "ok: compositor lost: $(cat "$work/fire.err")"
+
+# -- scale 2: buffers at the output's scale, every fire pixel an exact 2 x 2
+# square of the palette's colours.
+fail_context="scale 2"
+start_sway 2
+open_fire -u DISPLAY
+press space
+poll 20 picture_moves || fail "Space did not start a run"
+shoot "$work/scaled.png" "$(picture_part)"
+[[ $(identify -format '%wx%h' "$work/scaled.png") == 200x200 ]] ||
+  fail "the picture at scale 2 is $(identify -format '%wx%h' "$work/scaled.png") pixels, not 200x200"
+convert "$work/scaled.png" -sample 50% "$work/half.png"
+convert "$work/half.png" -sample 200% "$work/again.png"
+blocks=$(compare -metric AE "$work/scaled.png" "$work/again.png" null: 2>&1 || true)
+[[ $blocks == 0 ]] || fail "$blocks pixels of the picture are not in one-colour 2 x 2 squares"
+convert "$work/half.png" txt:- | "$build/tests/x11/picture_check" 32 >"$work/check.txt" ||
+  fail "the picture's colours: $(cat "$work/check.txt")"
+quiet
+echo "ok: scale 2: every pixel a 2 x 2 square; $(cat "$work/check.txt")"
