@@ -275,6 +275,29 @@ int FollowInputFocus(void* event, void*) {
     return 0;  // FLTK handles it as well
 }
 
+// The same on Wayland, where the toolkit tells the keyboard's coming and
+// going to a window as its focus events, which pass here first.
+int FollowKeyboard(int event, Fl_Window* window) {
+    if ((event == FL_FOCUS || event == FL_UNFOCUS) && window) {
+        fltk::accessibility::Object accessible = nullptr, focus = nullptr;
+        if (auto* top = dynamic_cast<TopLevel*>(window)) {
+            accessible = top->Of().accessible;
+            focus = top->Of().focus;
+        } else if (const OpenMessageBox& box = MessageBoxOpen(); box.window == window) {
+            accessible = box.accessible.alert;
+            focus = box.accessible.button;
+        }
+        if (accessible && event == FL_FOCUS) {
+            fltk::accessibility::SetActive(accessible, true);
+            fltk::accessibility::SetFocused(focus, true);
+        } else if (accessible) {
+            fltk::accessibility::SetFocused(focus, false);
+            fltk::accessibility::SetActive(accessible, false);
+        }
+    }
+    return Fl::handle_(event, window);
+}
+
 // A window mapped or unmapped, or its window manager's state changed: what
 // IsSeen answers from, with no round trip of its own.
 int FollowSight(void* event, void*) {
@@ -331,6 +354,8 @@ bool Start(const ProgramIdentity& program) {
     if (display) {
         Fl::add_system_handler(FollowInputFocus, nullptr);
         Fl::add_system_handler(FollowSight, nullptr);
+    } else {
+        Fl::event_dispatch(FollowKeyboard);
     }
     if (display && fl_visual->c_class != TrueColor) {
         // Xft's XRender path draws text as solid boxes on colormapped displays,

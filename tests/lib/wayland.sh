@@ -41,11 +41,12 @@ stop_sway() {
 }
 sway_done() { stop_sway; }
 
-# fire_node: the program's window as sway has it, one line:
-# "SHELL APP_ID X Y WIDTH HEIGHT", where X Y WIDTH HEIGHT is its client area
-# in the output's logical pixels. Nothing while there is no such window.
+# fire_node [TREE]: the program's window as sway has it (or as TREE, a
+# saved get_tree, had it), one line: "SHELL APP_ID X Y WIDTH HEIGHT", where
+# X Y WIDTH HEIGHT is its client area in the output's logical pixels.
+# Nothing while there is no such window.
 fire_node() {
-  swaymsg -t get_tree 2>/dev/null | python3 -c '
+  { if [[ -n "${1:-}" ]]; then cat "$1"; else swaymsg -t get_tree 2>/dev/null; fi; } | python3 -c '
 import json, sys
 def walk(node):
     if node.get("name") == "Fire" and node.get("shell"):
@@ -91,3 +92,13 @@ press() {
   for key in "$@"; do keys+=(-k "$key"); done
   wtype -s 300 "${keys[@]}"
 }
+# press_ctrl KEY: Ctrl and that key.
+press_ctrl() { wtype -s 300 -M ctrl -k "$1" -m ctrl; }
+# A keyboard that stays (the compositor has none of its own): a virtual one
+# that waits, in keyboard_pid, until stop_keyboard.
+start_keyboard() {
+  wtype -s 600000 -k Shift_L &
+  keyboard_pid=$!
+  x_helpers+=("$keyboard_pid")
+}
+stop_keyboard() { kill "$keyboard_pid" 2>/dev/null || true; wait "$keyboard_pid" 2>/dev/null || true; }

@@ -80,9 +80,61 @@ awk -v r="$rate" -v o="$outside" 'BEGIN { exit !(o > 0 && r / o >= 0.9 && r / o 
 quiet
 echo "ok: rate: the label's $rate FPS against the compositor's $outside"
 
+# -- the keyboard alone, and no files: under a fresh HOME, traced, Space starts
+# and stops a run (the focus box drawn) and Ctrl+Q ends the program as a close
+# does; HOME stays empty and the toolkit's preference files are never opened.
+fail_context="no files"
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+mkdir "$work/home"
+open_fire -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  strace -f -qq -e trace=%file -o "$work/trace"
+press space
+poll 20 picture_moves || fail "Space did not start a run"
+press space
+poll 20 picture_still || fail "Space did not stop the run"
+press_ctrl q
+finish 20
+written=$(find "$work/home" -mindepth 1)
+[[ -z "$written" ]] || fail "the program wrote: $written"
+looked=$(grep -E 'fltk\.prefs' "$work/trace" || true)
+[[ -z "$looked" ]] || fail "the program looked for the toolkit's preference files: $looked"
+quiet
+echo "ok: no files: Space, Space, Ctrl+Q; nothing written, no preference file looked for"
+
+# -- a screen reader: on the accessibility bus of a D-Bus session, an AT-SPI
+# client finds the window, presses Start and Stop, reads the rate, and is
+# told the window active, left (another workspace) and active again. Wayland
+# tells no client where windows are: the window is at 0,0 of its own, its
+# size the compositor's.
+fail_context="screen reader"
+if command -v dbus-run-session >/dev/null && [[ -x /usr/libexec/at-spi-bus-launcher ]] &&
+   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+  start_keyboard  # headless, the seat has a keyboard only while one is connected
+  dbus-run-session -- bash -c '
+    env -u DISPLAY "$1" 2>"$2/fire.err" &
+    fire=$!
+    status=0
+    timeout 120 /usr/bin/python3 "$3/screen_reader_client.py" sway >"$2/client.out" || status=$?
+    swaymsg -t get_tree >"$2/tree.json"
+    kill "$fire" 2>/dev/null
+    wait "$fire" 2>/dev/null
+    exit "$status"
+  ' screen-reader "$fire" "$work" "$here/../x11" || fail "$(cat "$work/client.out")"
+  read -r _ _ _ _ width height <<<"$(fire_node "$work/tree.json")"
+  grep -qx "window at 0 0 $width $height" "$work/client.out" ||
+    fail "the bus has the $(grep '^window at' "$work/client.out"), the compositor a $width x $height window"
+  quiet
+  echo "ok: screen reader: $(grep -c . "$work/client.out") steps, $(grep '^window at' "$work/client.out")"
+  stop_keyboard
+  poll 10 bash -c '! swaymsg -t get_tree | grep -q "\"name\": \"Fire\""' || fail "the window stayed"
+else
+  echo "skipped: screen reader: no D-Bus, AT-SPI or pyatspi here"
+fi
+
 # -- closed by the compositor (as its close button or a keyboard shortcut does):
 # the program ends with status 0.
 fail_context="closed"
+open_fire -u DISPLAY
 swaymsg "[app_id=\"$app_id\"] kill" >/dev/null
 finish 20
 quiet

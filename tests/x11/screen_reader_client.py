@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A screen reader's view of the program over AT-SPI: finds the fire window,
 presses Start by its name, then Stop, and reads the rate from the label,
-told of its change by the accessibility bus.   screen_reader_client.py"""
+told of its change by the accessibility bus; then the keyboard goes to
+another window and back, on X11 (the default) or on sway.
+    screen_reader_client.py [x11|sway]"""
 import re
 import subprocess
 import sys
@@ -127,20 +129,38 @@ print(f"the label's text reads '{whole}'; the button is found at its middle")
 # The keyboard comes to the window, goes elsewhere and comes back, as when
 # the user switches windows: the screen reader is told the window is
 # active, left and active again, and the button has the focus again.
-def x_window(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout.split()
+def run(*args):
+    return subprocess.run(list(args), check=True, capture_output=True, text=True).stdout.split()
 
 
-fire_xid = x_window("search", "--name", "^Fire$")[0]
-root_xid = subprocess.run(["xwininfo", "-root"], check=True, capture_output=True, text=True).stdout.split()[3]
-window_events.clear()
-x_window("windowfocus", "--sync", fire_xid)  # the test's X server has no window manager to give it
-until("the window told active", lambda: ("activate", "Fire", False) in window_events and
-      frame.getState().contains(pyatspi.STATE_ACTIVE))
-x_window("windowfocus", "--sync", root_xid)
+if sys.argv[1:] == ["sway"]:
+    # The compositor gives the new window the keyboard; another workspace
+    # takes it away.
+    window_events.clear()
+    until("the window active", lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
+    def away():
+        run("swaymsg", "workspace", "2")
+
+    def back():
+        run("swaymsg", "workspace", "1")
+else:
+    fire_xid = run("xdotool", "search", "--name", "^Fire$")[0]
+    root_xid = run("xwininfo", "-root")[3]
+    window_events.clear()
+
+    def away():
+        run("xdotool", "windowfocus", "--sync", root_xid)
+
+    def back():
+        run("xdotool", "windowfocus", "--sync", fire_xid)
+
+    back()  # the test's X server has no window manager to give it
+    until("the window told active", lambda: ("activate", "Fire", False) in window_events and
+          frame.getState().contains(pyatspi.STATE_ACTIVE))
+away()
 until("the window told left", lambda: ("deactivate", "Fire", False) in window_events and
       not frame.getState().contains(pyatspi.STATE_ACTIVE) and not button.getState().contains(pyatspi.STATE_FOCUSED))
-x_window("windowfocus", "--sync", fire_xid)
+back()
 until("the window told active again", lambda: ("activate", "Fire", False) in window_events and
       ("focused", "Start", True) in window_events and frame.getState().contains(pyatspi.STATE_ACTIVE) and
       button.getState().contains(pyatspi.STATE_FOCUSED))
