@@ -34,7 +34,21 @@ extern unsigned char fltkOptions[Fl::OPTION_LAST] __asm__("_ZN2Fl8options_E");
 
 namespace platform::fltk::version {
 
+#if !FIRE_FLTK_13
+namespace {
+// FLTK 1.4 scales every window by the desktop's scale itself (from Xft.dpi
+// on X11) and lets Ctrl and +/- zoom it. The program lays out at the
+// desktop's scale on its own, as on 1.3, so the toolkit's factor stays 1.
+void KeepOwnScale() {
+    Fl::keyboard_screen_scaling(0);
+    for (int screen = 0; screen < Fl::screen_count(); ++screen) Fl::screen_scale(screen, 1.0f);
+}
+}  // namespace
+#endif
+
 bool HasWayland() { return FIRE_FLTK_WAYLAND; }
+
+unsigned long AddressSpaceToStart() { return FIRE_FLTK_13 ? 0 : kAddressSpace14; }
 
 void KeepOptionsInMemory() {
 #if FIRE_FLTK_13
@@ -60,6 +74,7 @@ void UseX11Display(Display* display) {
 #endif
     fl_x11_use_display(display);
     fl_open_display();
+    KeepOwnScale();
 #endif
 }
 
@@ -67,7 +82,9 @@ bool UseWayland() {
 #if FIRE_FLTK_WAYLAND
     setenv("FLTK_BACKEND", "wayland", 1);
     fl_open_display();
-    return fl_wl_display() != nullptr;
+    if (!fl_wl_display()) return false;
+    KeepOwnScale();
+    return true;
 #else
     return false;
 #endif

@@ -10,6 +10,13 @@ namespace platform::fltk::version {
 // True when this FLTK can run on Wayland.
 bool HasWayland();
 
+// The address space (ulimit -v) the start needs, in bytes; 0 when the
+// toolkit survives any refusal of memory itself. FLTK 1.4's text (Pango,
+// Cairo, Fontconfig) does not: short of memory, those libraries crash part
+// way through their start. It starts in 80 MB; this leaves a margin.
+inline constexpr unsigned long kAddressSpace14 = 96ul << 20;
+unsigned long AddressSpaceToStart();
+
 // The toolkit reads and writes no preference files. Call before anything can
 // ask the toolkit for an option (drawing a focus box does).
 void KeepOptionsInMemory();

@@ -39,6 +39,7 @@
 #include "platform/fltk/locale_text.h"
 #include "platform/fltk/x11_picture.h"
 #if FIRE_FLTK_WAYLAND
+#include "platform/fltk/wayland_desktop.h"
 #include "platform/fltk/wayland_picture.h"
 #endif
 #include "platform/fltk/x_session.h"
@@ -93,6 +94,18 @@ int ReadDesktopDpi(Display* display) {
     return fltk::DesktopDpi(found ? xftDpi.c_str() : nullptr, std::getenv("GDK_SCALE"));
 }
 
+// Whether Fontconfig knows any font to draw text with.
+bool AnyFont() {
+    FcPattern* any = FcPatternCreate();
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+    FcFontSet* fonts = any && family ? FcFontList(nullptr, any, family) : nullptr;
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    if (family) FcObjectSetDestroy(family);
+    if (any) FcPatternDestroy(any);
+    return found;
+}
+
 struct Entry;
 
 class TopLevel : public Fl_Window {
@@ -109,6 +122,10 @@ public:
             auto* corner = new Fl_Box(style.client.width, style.client.height, 0, 0);
             add(corner);
             resizable(corner);
+            // Never smaller than laid out, as large as the user likes. Said
+            // outright: FLTK 1.4 takes a resizable of no size for a window
+            // that cannot grow.
+            size_range(style.client.width, style.client.height, 0, 0);
         } else {
             size_range(style.client.width, style.client.height, style.client.width, style.client.height);
         }
@@ -140,6 +157,9 @@ public:
             // The compositor places windows, and tells nothing of them to
             // other programs; what follows is X11's.
             Fl_Window::show();
+#if FIRE_FLTK_WAYLAND
+            if (first && border()) fltk::wayland::ActivateWithLaunchToken(fl_wl_surface(fl_wl_xid(this)));
+#endif
             return;
         }
         // Another of the program's windows already where this one asks to
@@ -319,6 +339,7 @@ bool TellCommandLineAnswer(const ProgramIdentity& program, std::string_view out,
 }
 bool Start(const ProgramIdentity& program) {
     session::SetProgramId(std::string(program.id));
+    if (!session::AddressSpaceEnough()) return false;
     // A locale the C library does not know is the C locale; the fonts are
     // chosen for it as for C ("en"), not after a warning of Fontconfig's.
     if (!std::getenv("FC_LANG")) {
@@ -341,6 +362,12 @@ bool Start(const ProgramIdentity& program) {
         Dpi() = ReadDesktopDpi(display);
     }
     desktop::SetWindowIcons();
+    // No font at all: FLTK 1.3 ends in these words; 1.4's Pango would draw
+    // every letter as a box. The program ends alike on both.
+    if (!AnyFont()) {
+        std::fprintf(stderr, "%s: Unable to find fonts. Check your FontConfig configuration.\n", Id());
+        EndProgram(1);
+    }
     // The fonts before the accessibility bus's thread: on a low limit of open
     // files (ulimit -n 8) that thread's connections would take the descriptors
     // that Fontconfig needs to start, and the program could not draw text.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <FL/Fl.H>
@@ -230,6 +231,19 @@ bool DescriptorsFree(int wanted) {
     for (int i = 0; i < n; ++i) ::close(opened[i]);
     errno = error;
     return n == wanted;
+}
+
+bool AddressSpaceEnough() {
+    const unsigned long needed = version::AddressSpaceToStart();
+    rlimit limit{};
+    if (needed == 0 || ::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= needed)
+        return true;
+    std::fprintf(stderr,
+                 "%s: the limit of address space (ulimit -v, %lu kB) is below the %lu kB the program needs to "
+                 "start. Raise the limit and try again.\n",
+                 Id(), static_cast<unsigned long>(limit.rlim_cur >> 10), needed >> 10);
+    return false;
 }
 
 void SetProgramId(std::string id) { Program() = std::move(id); }

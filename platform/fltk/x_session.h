@@ -16,6 +16,9 @@ const char* Id();
 
 // Whether `wanted` more files (at most 16) can be opened now; errno tells why not.
 bool DescriptorsFree(int wanted);
+// Whether the limit of address space lets the toolkit start; when not, the
+// reason is told in one line.
+bool AddressSpaceEnough();
 
 // Where the program's windows go, chosen as GTK and Qt choose: Wayland when
 // the session has a compositor (WAYLAND_DISPLAY) and it answers, X11

@@ -6,19 +6,21 @@
 
 sway_pid=""
 
-# start_sway SCALE: sway on one 800 x 600 output at that scale, without
-# XWayland; sets WAYLAND_DISPLAY and SWAYSOCK once it answers.
+# start_sway SCALE [PREFIX...]: sway on one 800 x 600 output at that scale,
+# without XWayland, started under PREFIX (for example taskset -c 3) when
+# given; sets WAYLAND_DISPLAY and SWAYSOCK once it answers.
 start_sway() {
+  local scale=$1; shift
   local runtime=$work/runtime
   mkdir -p "$runtime"
   chmod 700 "$runtime"
   rm -f "$runtime"/wayland-* "$runtime"/sway-ipc.*
   cat >"$work/sway.conf" <<CONF
-output HEADLESS-1 resolution 800x600 scale $1
+output HEADLESS-1 resolution 800x600 scale $scale
 xwayland disable
 CONF
   XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    WAYLAND_DISPLAY= DISPLAY= sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    WAYLAND_DISPLAY= DISPLAY= "$@" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
   sway_pid=$!
   export XDG_RUNTIME_DIR=$runtime
   poll 30 sway_answers || fail "sway did not start: $(tail -n 3 "$work/sway.log")"

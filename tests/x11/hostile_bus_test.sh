@@ -130,8 +130,18 @@ if id nobody >/dev/null 2>&1 && (( EUID == 0 )) && ! pgrep -u nobody >/dev/null;
   helpers_dirs+=("$reachable")
   chmod 755 "$reachable"
   cp "$build/fire" "$reachable/fire"
-  DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/$fail_context.err" \
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups prlimit --nproc=1 "$reachable/fire"
+  as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups prlimit --nproc=1 "$reachable/fire")
+  if ldd "$build/fire" | grep -q 'libfltk\.so\.1\.4'; then
+    # FLTK 1.4's text needs a thread of Pango's: without one the program says
+    # so and ends, rather than abort.
+    status=0
+    DBUS_SESSION_BUS_ADDRESS=$bus timeout 30 "${as_nobody[@]}" >/dev/null 2>"$work/$fail_context.err" || status=$?
+    (( status == 1 )) || fail "status $status, not 1: $(head -n 3 "$work/$fail_context.err")"
+    [[ $(wc -l <"$work/$fail_context.err") -eq 1 ]] && grep -q "cannot start a thread for the toolkit's text" "$work/$fail_context.err" ||
+      fail "it said: $(head -n 3 "$work/$fail_context.err")"
+    echo "ok: $fail_context: $(cat "$work/$fail_context.err")"
+  else
+  DBUS_SESSION_BUS_ADDRESS=$bus start_fire --stderr "$work/$fail_context.err" "${as_nobody[@]}"
   press_button
   poll 10 fire_runs || fail "the fire does not run"
   press_button
@@ -140,6 +150,7 @@ if id nobody >/dev/null 2>&1 && (( EUID == 0 )) && ! pgrep -u nobody >/dev/null;
   finish 10
   [[ ! -s "$work/$fail_context.err" ]] || fail "the program wrote: $(head -n 5 "$work/$fail_context.err")"
   echo "ok: $fail_context"
+  fi
 else
   echo "skipped: $fail_context (needs root, a user nobody with no process of its own)"
 fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program started with no display: status 1, nothing on stdout, and on
 # stderr exactly the one line that tells the user what to do; for DISPLAY
-# unset, and for a DISPLAY too long to show whole (the line must still end).
+# unset (and, built with Wayland, WAYLAND_DISPLAY unset or naming no
+# compositor), and for a DISPLAY too long to show whole (the line must still
+# end).
 #   no_display_test.sh FIRE
 set -euo pipefail
 fire=$1
@@ -22,7 +24,18 @@ check() {
   fi
 }
 advice='Run it from a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0).'
-check unset "fire: DISPLAY is not set, so there is no X display to open. $advice" env -u DISPLAY "$fire"
+if ldd "$fire" | grep -q libwayland-client; then
+  # Built with Wayland too (FLTK 1.4): both ways to a display are named.
+  both='Run it from a desktop session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY to a running X server (for example DISPLAY=:0).'
+  check unset "fire: neither WAYLAND_DISPLAY nor DISPLAY is set, so there is no display to open. $both" \
+    env -u DISPLAY -u WAYLAND_DISPLAY "$fire"
+  check "no compositor" "fire: cannot reach the Wayland compositor \"wayland-none\" (WAYLAND_DISPLAY), and DISPLAY is not set, so there is no display to open. $both" \
+    env -u DISPLAY WAYLAND_DISPLAY=wayland-none XDG_RUNTIME_DIR=/nonexistent "$fire"
+  check "X11 asked for" "fire: DISPLAY is not set, so there is no X display to open. $advice" \
+    env -u DISPLAY WAYLAND_DISPLAY=wayland-none FLTK_BACKEND=x11 "$fire"
+else
+  check unset "fire: DISPLAY is not set, so there is no X display to open. $advice" env -u DISPLAY "$fire"
+fi
 long=":$(printf '9%.0s' {1..600})"
 check long "fire: cannot open the X display \"${long:0:200}...\". $advice" env DISPLAY="$long" "$fire"
 # What a terminal would act on (here: set its title) is shown, not sent.

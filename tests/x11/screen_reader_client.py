@@ -2,8 +2,8 @@
 """A screen reader's view of the program over AT-SPI: finds the fire window,
 presses Start by its name, then Stop, and reads the rate from the label,
 told of its change by the accessibility bus; then the keyboard goes to
-another window and back, on X11 (the default) or on sway.
-    screen_reader_client.py [x11|sway]"""
+another window and back, on X11 (the default) or on sway (or not at all).
+    screen_reader_client.py [x11|sway|stay]"""
 import re
 import subprocess
 import sys
@@ -133,6 +133,8 @@ def run(*args):
     return subprocess.run(list(args), check=True, capture_output=True, text=True).stdout.split()
 
 
+if sys.argv[1:] == ["stay"]:
+    sys.exit(0)
 if sys.argv[1:] == ["sway"]:
     # The compositor gives the new window the keyboard; another workspace
     # takes it away.
