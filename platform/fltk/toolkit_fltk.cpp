@@ -262,6 +262,46 @@ OpenMessageBox& MessageBoxOpen() {
     return box;
 }
 
+// The toolkit's box as a screen reader is shown it, found once it is on the
+// screen (FLTK 1.4 makes its window only as the box opens): the window that
+// is none of the program's and holds a return button; its text is the box
+// whose label is the message.
+struct PendingBox {
+    bool waiting = false;
+    std::string title, text;
+};
+PendingBox& BoxToShow() {
+    static PendingBox pending;
+    return pending;
+}
+// True once the box is shown to the screen reader, or when none is waiting.
+bool FindBox() {
+    PendingBox& pending = BoxToShow();
+    OpenMessageBox& box = MessageBoxOpen();
+    if (!pending.waiting || box.window) return true;
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (dynamic_cast<TopLevel*>(w) || !w->shown()) continue;
+        Fl_Widget* words = nullptr;
+        Fl_Button* ok = nullptr;
+        for (int i = 0; i < w->children(); ++i) {
+            Fl_Widget* child = w->child(i);
+            if (auto* button = dynamic_cast<Fl_Return_Button*>(child)) ok = button;
+            else if (!words && dynamic_cast<Fl_Box*>(child) && child->label() && pending.text == child->label())
+                words = child;
+        }
+        if (!ok) continue;
+        box.window = w;
+        box.accessible = fltk::accessibility::AddAlert(pending.title, pending.text, w, words, ok);
+        fltk::accessibility::SetShowing(box.accessible.alert, true);
+        pending.waiting = false;
+        return true;  // its focus comes with the keyboard's events, as a window's
+    }
+    return false;
+}
+void ShowBoxToScreenReader(void*) {
+    if (!FindBox()) Fl::repeat_timeout(0.01, ShowBoxToScreenReader);  // not on the screen yet
+}
+
 // X's input focus coming to one of the program's windows or leaving it, as
 // screen readers are told: the window active, its button focused; or not.
 // Focus moving within a window (NotifyInferior) changes nothing.
@@ -272,6 +312,7 @@ int FollowInputFocus(void* event, void*) {
         e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
         return 0;
     fltk::accessibility::Object accessible = nullptr, focus = nullptr;
+    FindBox();  // a box whose keyboard comes before its first pass
     if (TopLevel* top = WindowOfEvent(e->xfocus.window)) {
         accessible = top->Of().accessible;
         focus = top->Of().focus;
@@ -300,6 +341,7 @@ int FollowInputFocus(void* event, void*) {
 int FollowKeyboard(int event, Fl_Window* window) {
     if ((event == FL_FOCUS || event == FL_UNFOCUS) && window) {
         fltk::accessibility::Object accessible = nullptr, focus = nullptr;
+        if (!dynamic_cast<TopLevel*>(window)) FindBox();
         if (auto* top = dynamic_cast<TopLevel*>(window)) {
             accessible = top->Of().accessible;
             focus = top->Of().focus;
@@ -597,23 +639,12 @@ void AwaitEvents() {
 void MessageBoxInfo(std::string_view text, std::string_view title) {
     if (!OnWayland()) desktop::EndStartupNotification(None);  // the message box is what the user sees of the start
     fl_message_title(std::string(title).c_str());
-    // The toolkit's box, made now so that a screen reader can be shown it: its
-    // window holds the text (the first box that is not the icon) and, for a
-    // message, the return button "OK".
-    OpenMessageBox& box = MessageBoxOpen();
-    Fl_Widget* icon = fl_message_icon();
-    box.window = icon ? icon->window() : nullptr;
-    Fl_Widget* words = nullptr;
-    Fl_Button* ok = nullptr;
-    for (int i = 0; box.window && i < box.window->children(); ++i) {
-        Fl_Widget* child = box.window->child(i);
-        if (auto* button = dynamic_cast<Fl_Return_Button*>(child)) ok = button;
-        else if (!words && child != icon && dynamic_cast<Fl_Box*>(child)) words = child;
-    }
-    if (ok) ok->label(fl_close);  // what the box will say on it
-    box.accessible = fltk::accessibility::AddAlert(std::string(title), std::string(text), box.window, words, ok);
-    fltk::accessibility::SetShowing(box.accessible.alert, true);
+    BoxToShow() = {true, std::string(title), std::string(text)};
+    Fl::add_timeout(0.0, ShowBoxToScreenReader);  // the box's own loop runs it
     fl_message("%s", std::string(text).c_str());
+    Fl::remove_timeout(ShowBoxToScreenReader);
+    BoxToShow() = {};
+    OpenMessageBox& box = MessageBoxOpen();
     fltk::accessibility::SetFocused(box.accessible.button, false);
     fltk::accessibility::SetActive(box.accessible.alert, false);
     fltk::accessibility::SetShowing(box.accessible.alert, false);
