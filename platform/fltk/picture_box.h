@@ -25,6 +25,9 @@ public:
     virtual void RepaintNow() = 0;
     // Returns once the display has taken every image sent so far.
     virtual void AwaitRepaints() = 0;
+    // Whether the display shows the picture to anyone, where the picture is
+    // what can tell (on X11 its window's events tell instead).
+    virtual bool Seen() { return true; }
 };
 
 }  // namespace platform::fltk

@@ -183,7 +183,9 @@ public:
 
     // Whether anyone can see the window: mapped, and not minimised by the
     // window manager, as its last events told (FollowSight).
-    bool Seen() { return shown() && mapped_ && !minimised_; }
+    bool Seen() { return shown() && mapped_ && !minimised_ && (!picture_ || picture_->Seen()); }
+    // The window's picture, which on Wayland is what can tell of its sight.
+    void HasPicture(fltk::PictureBox* picture) { picture_ = picture; }
     // What an event of this window says of that. True when it changed.
     bool Follow(const XEvent& event) {
         const bool before = Seen();
@@ -198,6 +200,7 @@ private:
 
     bool fixed_;
     Entry& entry_;
+    fltk::PictureBox* picture_ = nullptr;
     bool mapped_ = true;  // asked to be by show(); the server's Map and Unmap tell from then on
     bool minimised_ = false;
 };
@@ -508,6 +511,7 @@ std::unique_ptr<Object> CreatePicture(Object& window, Handle, std::string_view, 
 #endif
     if (!picture) picture = new fltk::X11Picture(place.x, place.y, place.width, place.height, imageWidth, imageHeight);
     entry->picture = AddTo(window, picture);
+    WindowOf(window).HasPicture(picture);
     if (!entry->picture->Ready()) {
         std::fprintf(stderr, "%s: the %s refused the picture's image; ending.\n", Id(),
                      OnWayland() ? "Wayland compositor" : "X display");

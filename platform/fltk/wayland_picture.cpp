@@ -39,6 +39,13 @@ void WaylandPicture::Global(void* picture, wl_registry* registry, uint32_t name,
 
 void WaylandPicture::Released(void* busy, wl_buffer*) { *static_cast<bool*>(busy) = false; }
 
+void WaylandPicture::FrameDone(void* picture, wl_callback* callback, uint32_t) {
+    auto* self = static_cast<WaylandPicture*>(picture);
+    wl_callback_destroy(callback);
+    self->frame_ = nullptr;
+    self->seen_ = true;
+}
+
 void WaylandPicture::Lost() {
     std::fprintf(stderr, "%s: lost the connection to the Wayland compositor; ending.\n", session::Id());
     session::End(1);
@@ -176,6 +183,9 @@ void WaylandPicture::Place() {
 }
 
 void WaylandPicture::Detach() {
+    if (frame_) wl_callback_destroy(frame_);
+    frame_ = nullptr;
+    seen_ = true;
     if (subsurface_) wl_subsurface_destroy(subsurface_);
     if (surface_) wl_surface_destroy(surface_);
     subsurface_ = nullptr;
@@ -219,6 +229,12 @@ void WaylandPicture::RepaintNow() {
     AwaitFree(back);
     wl_surface_attach(surface_, back.buffer, 0, 0);
     wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
+    if (!frame_) {
+        static const wl_callback_listener listener = {FrameDone};
+        frame_ = wl_surface_frame(surface_);
+        wl_callback_add_listener(frame_, &listener, this);
+        asked_ = std::chrono::steady_clock::now();
+    }
     wl_surface_commit(surface_);
     back.busy = true;
     committed_ = true;
@@ -230,6 +246,14 @@ void WaylandPicture::AwaitRepaints() {
     // Once a round trip is back, the compositor has taken every commit
     // before it: a desynchronised subsurface's commit takes effect at once.
     if (committed_ && wl_display_roundtrip_queue(display_, queue_) < 0) Lost();
+}
+
+bool WaylandPicture::Seen() {
+    if (!frame_) return seen_;
+    // The answer may be read already (a wait on the connection reads all).
+    if (wl_display_dispatch_queue_pending(display_, queue_) < 0) Lost();
+    if (frame_ && std::chrono::steady_clock::now() - asked_ > kUnseenAfter) seen_ = false;
+    return seen_;
 }
 
 void WaylandPicture::DispatchToolkitEvents() {

@@ -13,6 +13,7 @@
 // toolkit (DispatchToolkitEvents).
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,7 @@
 #include "platform/fltk/pixel_copy.h"
 
 struct wl_buffer;
+struct wl_callback;
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
@@ -47,6 +49,13 @@ public:
     void RepaintNow() override;
     // Returns once the compositor has taken every commit so far.
     void AwaitRepaints() override;
+    // Whether the compositor draws the picture: it answers a commit's frame
+    // request when it next draws the surface, within a refresh or two, and
+    // not at all while the window cannot be seen (minimised, on another
+    // workspace). A request unanswered for kUnseenAfter says unseen; the
+    // answer, when it comes, says seen again.
+    bool Seen() override;
+    static constexpr std::chrono::milliseconds kUnseenAfter{120};
 
     // The toolkit's events that the picture's waits read from the
     // connection, dispatched: from the pump, which no wait on the connection
@@ -67,6 +76,7 @@ private:
     static void Global(void* picture, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
     static void Released(void* busy, wl_buffer* buffer);
+    static void FrameDone(void* picture, wl_callback* callback, uint32_t time);
     bool MakeBuffers(int scale);
     void DropBuffers();
     // The subsurface, on the window's surface: its place takes effect with
@@ -94,6 +104,9 @@ private:
     size_t mapped_ = 0;
     int back_ = 0;  // the buffer the next frame is written into
     bool committed_ = false;
+    wl_callback* frame_ = nullptr;  // the frame request unanswered, if any
+    std::chrono::steady_clock::time_point asked_{};  // when it was made
+    bool seen_ = true;
     int scale_ = 0;    // the buffers' scale
     int factor_ = 1;   // box pixels a side for each image pixel
     size_t stride_ = 0;  // a buffer row's bytes

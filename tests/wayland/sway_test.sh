@@ -80,6 +80,33 @@ awk -v r="$rate" -v o="$outside" 'BEGIN { exit !(o > 0 && r / o >= 0.9 && r / o 
 quiet
 echo "ok: rate: the label's $rate FPS against the compositor's $outside"
 
+# -- out of sight: a run whose window goes to another workspace for most of
+# its time computes nothing meanwhile (under a tenth of a core) and shows a
+# rate within 1.3x of the visible run's: the hidden time does not count.
+fail_context="hidden"
+cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / hz }' "/proc/$fire_pid/stat"; }
+visible=$rate
+press space
+poll 20 picture_moves || fail "Space did not start a run"
+sleep 0.5
+swaymsg workspace 2 >/dev/null
+sleep 0.5  # the program sees that its frames go unanswered
+c1=$(cpu_seconds) t1=$(now)
+sleep 3
+c2=$(cpu_seconds) t2=$(now)
+swaymsg workspace 1 >/dev/null
+sleep 0.5
+press space
+poll 20 picture_still || fail "Space did not stop the run"
+poll 20 label_rate >/dev/null || fail "the label does not read as a rate: $(cat "$work/label.txt" 2>/dev/null)"
+hidden_rate=$(label_rate)
+cores=$(awk -v a="$c1" -v b="$c2" -v s="$t1" -v e="$t2" 'BEGIN { printf "%.3f", (b - a) / (e - s) }')
+awk -v c="$cores" 'BEGIN { exit !(c < 0.1) }' || fail "out of sight, the program used $cores of a core"
+awk -v r="$hidden_rate" -v v="$visible" 'BEGIN { exit !(r / v <= 1.3 && v / r <= 1.3) }' ||
+  fail "the mostly hidden run says $hidden_rate FPS, the visible one $visible"
+quiet
+echo "ok: hidden: $cores of a core out of sight; $hidden_rate FPS against $visible visible"
+
 # -- the keyboard alone, and no files: under a fresh HOME, traced, Space starts
 # and stops a run (the focus box drawn) and Ctrl+Q ends the program as a close
 # does; HOME stays empty and the toolkit's preference files are never opened.
