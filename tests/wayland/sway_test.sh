@@ -80,32 +80,40 @@ awk -v r="$rate" -v o="$outside" 'BEGIN { exit !(o > 0 && r / o >= 0.9 && r / o 
 quiet
 echo "ok: rate: the label's $rate FPS against the compositor's $outside"
 
-# -- out of sight: a run whose window goes to another workspace for most of
-# its time computes nothing meanwhile (under a tenth of a core) and shows a
-# rate within 1.3x of the visible run's: the hidden time does not count.
+# -- out of sight: a run whose window goes to another workspace for half of
+# its time computes nothing meanwhile (under a tenth of a core), and its
+# label is the frames the compositor took over the time the window was seen
+# (within 1.3x: the program notices the hiding a moment late).
 fail_context="hidden"
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / hz }' "/proc/$fire_pid/stat"; }
-visible=$rate
+r0=$(released)
 press space
+s0=$(now)
 poll 20 picture_moves || fail "Space did not start a run"
-sleep 0.5
+sleep 1.5
 swaymsg workspace 2 >/dev/null
+h0=$(now)
 sleep 0.5  # the program sees that its frames go unanswered
 c1=$(cpu_seconds) t1=$(now)
-sleep 3
+sleep 2.5
 c2=$(cpu_seconds) t2=$(now)
 swaymsg workspace 1 >/dev/null
-sleep 0.5
+h1=$(now)
+sleep 1.5
 press space
+s1=$(now)
 poll 20 picture_still || fail "Space did not stop the run"
+r1=$(released)
 poll 20 label_rate >/dev/null || fail "the label does not read as a rate: $(cat "$work/label.txt" 2>/dev/null)"
 hidden_rate=$(label_rate)
 cores=$(awk -v a="$c1" -v b="$c2" -v s="$t1" -v e="$t2" 'BEGIN { printf "%.3f", (b - a) / (e - s) }')
 awk -v c="$cores" 'BEGIN { exit !(c < 0.1) }' || fail "out of sight, the program used $cores of a core"
-awk -v r="$hidden_rate" -v v="$visible" 'BEGIN { exit !(r / v <= 1.3 && v / r <= 1.3) }' ||
-  fail "the mostly hidden run says $hidden_rate FPS, the visible one $visible"
+seen=$(awk -v a="$r0" -v b="$r1" -v s0="$s0" -v s1="$s1" -v h0="$h0" -v h1="$h1" \
+  'BEGIN { printf "%.2f", (b - a) / ((s1 - s0) - (h1 - h0)) }')
+awk -v r="$hidden_rate" -v v="$seen" 'BEGIN { exit !(v > 0 && r / v <= 1.3 && v / r <= 1.3) }' ||
+  fail "the half-hidden run says $hidden_rate FPS; the compositor took $seen a second of the time it was seen"
 quiet
-echo "ok: hidden: $cores of a core out of sight; $hidden_rate FPS against $visible visible"
+echo "ok: hidden: $cores of a core out of sight; $hidden_rate FPS against the compositor's $seen while seen"
 
 # -- the keyboard alone, and no files: under a fresh HOME, traced, Space starts
 # and stops a run (the focus box drawn) and Ctrl+Q ends the program as a close
@@ -217,4 +225,12 @@ blocks=$(compare -metric AE "$work/scaled.png" "$work/again.png" null: 2>&1 || t
 convert "$work/half.png" txt:- | "$build/tests/x11/picture_check" 32 >"$work/check.txt" ||
   fail "the picture's colours: $(cat "$work/check.txt")"
 quiet
+# The program's own buffers are at the output's scale (a compositor may
+# scale a smaller one up smoothly): 200 x 200 for the picture, scale 2.
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+open_fire -u DISPLAY WAYLAND_DEBUG=client
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+grep -qE 'create_buffer\(new id wl_buffer#[0-9]+, [0-9]+, 200, 200, 800, 1\)' "$work/fire.err" ||
+  fail "no 200 x 200 buffer for the picture: $(grep -o 'create_buffer([^)]*)' "$work/fire.err" | sort -u | tr '\n' ' ')"
+grep -q 'set_buffer_scale(2)' "$work/fire.err" || fail "no surface of the program's at buffer scale 2"
 echo "ok: scale 2: every pixel a 2 x 2 square; $(cat "$work/check.txt")"
