@@ -1,17 +1,21 @@
-// The FLTK backend, for Linux and other X11 desktops: FLTK 1.3 windows,
-// buttons and labels, the X11Picture for the picture box, FLTK's message box,
-// Fl::check() as the event pump, and a monotonic millisecond counter. The
-// session with the X server (opening it, its errors, signals, the end) is
-// platform/fltk/x_session.h.
+// The FLTK backend, for Linux: FLTK windows, buttons and labels, FLTK's
+// message box, Fl::check() as the event pump, and a monotonic millisecond
+// counter; on X11 with FLTK 1.3 or 1.4, and on Wayland with FLTK 1.4 (where
+// the session has a compositor). The session with the display (choosing and
+// opening it, its errors, signals, the end) is platform/fltk/x_session.h;
+// what differs between the two FLTKs is platform/fltk/fltk_version.h.
 //
-// Implements: the whole of platform/backend.h; RepaintNow with one
-//   frame in flight over MIT-SHM (synchronous without it); fixed-size windows
-//   as fixed for the window manager; the user's decimal separator; the
-//   display scale from Xft.dpi (or GDK_SCALE): text by dpi / 96, the picture
-//   drawn at its whole factor. Windows carry the program's X class (its id).
+// Implements: the whole of platform/backend.h; RepaintNow with one frame in
+//   flight, over MIT-SHM on X11 (synchronous without it) and over a
+//   subsurface's wl_shm buffers on Wayland; fixed-size windows as fixed for
+//   the window manager; the user's decimal separator; the display scale from
+//   Xft.dpi (or GDK_SCALE) on X11: text by dpi / 96, the picture drawn at its
+//   whole factor; on Wayland the output's scale, which the compositor gives
+//   as a buffer scale. Windows carry the program's X class or app_id (its id).
 // Leaves out (GetCapabilities): taskbarButton (the window manager decides);
 //   names (nothing outside the program reads them); onRescale (the scale is
-//   read once, at Start).
+//   read once, at Start); on Wayland, fractional scales other than through
+//   the compositor's scaling of the window's whole buffer.
 #include <langinfo.h>
 #include <locale.h>
 #include <time.h>
