@@ -181,6 +181,9 @@ mergeInto(LibraryManager.library, {
       const title = document.createElement("span");
       title.className = "fire-title";
       title.textContent = UTF8ToString(caption);
+      // The region is named by its caption already: read once, not again
+      // as the bar's text.
+      title.setAttribute("aria-hidden", "true");
       // Named "Close" by its tooltip; the cross is only drawn.
       const close = document.createElement("button");
       close.className = "fire-close";

@@ -377,6 +377,13 @@ async function accessCase(browser, port, scheme) {
     await until("the fire window", () => page.$("#Command1"));
     const nodes = await page.accessibleNodes();
     if (!nodes.some((n) => n.role === "heading" && n.level === 1 && n.name === "Fire")) fail("no heading of level 1");
+    // The window is "Fire" once, as a region (its picture an image of that
+    // name); its caption bar's text is not read again beside the heading's.
+    // (The document's title and the text's own boxes are not read as such.)
+    const named = nodes.filter((n) => n.name === "Fire" && !["RootWebArea", "InlineTextBox"].includes(n.role))
+      .map((n) => n.role).sort();
+    if (JSON.stringify(named) !== JSON.stringify(["StaticText", "heading", "image", "region"]))
+      fail(`"Fire" is read as ${named.join(", ")}`);
     const close = nodes.find((n) => n.role === "button" && n.name === "Close");
     if (!close || close.description) fail(`the close box is told as ${JSON.stringify(close)}`);
     const ring = (selector) => page.$eval(selector, (e) => {
