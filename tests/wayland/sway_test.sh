@@ -115,16 +115,16 @@ awk -v r="$hidden_rate" -v v="$seen" 'BEGIN { exit !(v > 0 && r / v <= 1.3 && v 
 quiet
 echo "ok: hidden: $cores of a core out of sight; $hidden_rate FPS against the compositor's $seen while seen"
 
-# -- the keyboard alone, and no files: under a fresh HOME, traced, Space starts
-# and stops a run (the focus box drawn) and Ctrl+Q ends the program as a close
-# does; HOME stays empty and the toolkit's preference files are never opened.
+# -- the keyboard alone, and no files: under a fresh HOME, traced, Enter starts
+# a run and Space stops it (the focus box drawn), and Ctrl+Q ends the program
+# as a close does; HOME stays empty and the toolkit's preference files are never opened.
 fail_context="no files"
 kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
 mkdir "$work/home"
 open_fire -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   strace -f -qq -e trace=%file -o "$work/trace"
-press space
-poll 20 picture_moves || fail "Space did not start a run"
+press Return
+poll 20 picture_moves || fail "Enter did not start a run"
 press space
 poll 20 picture_still || fail "Space did not stop the run"
 press_ctrl q
@@ -134,7 +134,7 @@ written=$(find "$work/home" -mindepth 1)
 looked=$(grep -E 'fltk\.prefs' "$work/trace" || true)
 [[ -z "$looked" ]] || fail "the program looked for the toolkit's preference files: $looked"
 quiet
-echo "ok: no files: Space, Space, Ctrl+Q; nothing written, no preference file looked for"
+echo "ok: no files: Enter, Space, Ctrl+Q; nothing written, no preference file looked for"
 
 # -- a screen reader: on the accessibility bus of a D-Bus session, an AT-SPI
 # client finds the window, presses Start and Stop, reads the rate, and is
@@ -234,3 +234,17 @@ grep -qE 'create_buffer\(new id wl_buffer#[0-9]+, [0-9]+, 200, 200, 800, 1\)' "$
   fail "no 200 x 200 buffer for the picture: $(grep -o 'create_buffer([^)]*)' "$work/fire.err" | sort -u | tr '\n' ' ')"
 grep -q 'set_buffer_scale(2)' "$work/fire.err" || fail "no surface of the program's at buffer scale 2"
 echo "ok: scale 2: every pixel a 2 x 2 square; $(cat "$work/check.txt")"
+
+# -- what the window asks of the compositor, as its requests show: a fixed
+# size (the least and the most it may be are its own size), and the
+# launcher's activation token given back with the window.
+fail_context="requests"
+open_fire -u DISPLAY WAYLAND_DEBUG=client XDG_ACTIVATION_TOKEN=fire-test-token
+kill "$fire_pid"; wait "$fire_pid" 2>/dev/null || true; fire_pid=""
+least=$(grep -o 'xdg_toplevel#[0-9]*\.set_min_size([0-9]*, [0-9]*)' "$work/fire.err" | tail -n 1 | grep -o '([^)]*)')
+most=$(grep -o 'xdg_toplevel#[0-9]*\.set_max_size([0-9]*, [0-9]*)' "$work/fire.err" | tail -n 1 | grep -o '([^)]*)')
+[[ -n $least && $least == "$most" && $least != "(0, 0)" ]] || fail "the window's size range is $least to $most"
+grep -q 'xdg_activation_v1#[0-9]*\.activate("fire-test-token", wl_surface#[0-9]*)' "$work/fire.err" ||
+  fail "the launcher's token was not given back"
+echo "ok: requests: a fixed size $least; the activation token given back"
+
