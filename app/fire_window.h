@@ -27,6 +27,12 @@ inline constexpr int kLabelMargin = 4;
 inline constexpr const char* kSpareText = "00";
 // The widest rate planned for, where a backend fits windows to a screen.
 inline constexpr const char* kWidestRate = "888888.88 FPS";
+// What a button's caption needs around it, across and down, in design units:
+// its border and a little air. The design's button holds its captions with
+// this to spare at the systems' default text sizes; a larger text size
+// makes the button, and the row with the label, grow to hold them.
+inline constexpr int kCaptionRoomAcross = 10;
+inline constexpr int kCaptionRoomDown = 3;
 
 // The fire windows' geometry in design units (96 DPI); see app/layout.h.
 inline constexpr platform::Rect kFireClient = {105, 103, 104, 0};  // height: WindowTraits
@@ -114,6 +120,7 @@ public:
         // description, and a status announced as each run ends.
         platform::SetDescribedBy(Command1, Label1);
         platform::SetLiveStatus(Label1);
+        FitRowToText();
         FitLabel();
     }
     FireWindow(const FireWindow&) = delete;
@@ -186,7 +193,30 @@ private:
         platform::Place(Picture1, places_.picture);
         platform::Place(Command1, places_.button);
         platform::Place(Label1, places_.label);
+        FitRowToText();
         FitLabel();
+    }
+
+    // The button and the label's row as the system's text needs them: the
+    // row as tall as a line of its font with room, the button as wide as its
+    // longer caption with room, never smaller than the design. The label
+    // moves right by what the button grew, and the window down by what the
+    // row grew.
+    void FitRowToText() {
+        const Places design = PlacesFor(layout_);
+        const int line = platform::MeasureTextHeight(Command1);
+        const int caption = std::max(platform::MeasureText(Command1, "Start"), platform::MeasureText(Command1, "Stop"));
+        const int height = std::max(design.button.height, line + layout_.Scaled(kCaptionRoomDown));
+        const int width = std::max(design.button.width, caption + layout_.Scaled(kCaptionRoomAcross));
+        if (height == design.button.height && width == design.button.width) return;
+        places_.button.width = width;
+        places_.button.height = height;
+        places_.label.x = design.label.x + (width - design.button.width);
+        places_.label.height = height;
+        places_.client.height = design.client.height + (height - design.button.height);
+        platform::Place(Window, places_.client);
+        platform::Place(Command1, places_.button);
+        platform::Place(Label1, places_.label);
     }
 
     // The label as wide as its text (app/label_fit.h). A text that does not

@@ -73,6 +73,7 @@ void SetClientSize(Object& window, int width, int height);
 Rect GetPlace(Object& object);
 // A button or a label.
 int MeasureText(Object& control, std::string_view text);
+int MeasureTextHeight(Object& control);
 void ReserveWidth(Object& window, int width);
 // `appearing`: the window was hidden (or never shown); the front runs its
 // onActivate once this returns, with the window on the screen.

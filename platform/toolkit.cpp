@@ -169,6 +169,11 @@ int MeasureText(Handle control, std::string_view text) {
     return n ? backend::MeasureText(*n->object, text) : 0;
 }
 
+int MeasureTextHeight(Handle control) {
+    Node* n = FindText(control);
+    return n ? backend::MeasureTextHeight(*n->object) : 0;
+}
+
 void ReserveWidth(Handle window, int width) {
     if (Node* n = Find(window, Kind::Window)) backend::ReserveWidth(*n->object, width);
 }

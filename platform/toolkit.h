@@ -180,6 +180,11 @@ Rect GetPlace(Handle handle);
 // button or label, as it draws it (the glyphs' overhang included); 0 for a
 // handle of another kind.
 int MeasureText(Handle control, std::string_view text);
+// The height in the display's pixels of one line of text in the font of a
+// button or label (its ascent and descent, as it draws them), which follows
+// the user's text size where the system has one; 0 for a handle of another
+// kind.
+int MeasureTextHeight(Handle control);
 // The widest the app may later make this window's client area. A backend
 // that fits windows to a screen (the page's scale) plans for it, so that a
 // later Place that widens the window within it neither changes that fit nor

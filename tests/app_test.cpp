@@ -223,6 +223,41 @@ TYPED_TEST(FireWindowTest, ARunShowsTheRateOfItsOwnFramesAndTime) {
     }
 }
 
+// A larger text size (a system's 150% and 200%) makes the button and the
+// label's row tall enough for a line of the font and the button wide enough
+// for its longer caption, the label moved right of it and the window down by
+// what the row grew; the default text size keeps the design exactly.
+TEST(Layout, TheRowGrowsWithTheSystemsTextSize) {
+    struct Case {
+        int textSize;
+        platform::Rect button;
+        int labelX, clientHeight;
+    };
+    for (const Case& c : {Case{100, {0, 104, 41, 17}, 48, 121}, Case{150, {0, 104, 55, 23}, 62, 127},
+                          Case{200, {0, 104, 70, 29}, 77, 133}}) {
+        SCOPED_TRACE(c.textSize);
+        scripted::Reset(fire::Format32::kBitsPerPixel, {96, 1});
+        scripted::SetTextSize(c.textSize);
+        auto startup = std::make_unique<app::frmFire_Startup>();
+        startup->Form_Load();
+        auto* window = dynamic_cast<app::FireWindow<fire::Format32>*>(startup->FireWindowOpened());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(Same(scripted::Get(window->Command1).place, c.button));
+        const platform::Rect label = scripted::Get(window->Label1).place;
+        EXPECT_EQ(label.x, c.labelX);
+        EXPECT_EQ(label.y, c.button.y);
+        EXPECT_EQ(label.height, c.button.height) << "the label on the button's row";
+        EXPECT_GE(label.height, platform::MeasureTextHeight(window->Label1));
+        EXPECT_GE(label.width, platform::MeasureText(window->Label1, "0 FPS"));
+        const platform::Rect client = scripted::Get(window->Window).place;
+        EXPECT_EQ(client.height, c.clientHeight);
+        EXPECT_GE(client.width, label.x + label.width);
+        const platform::Rect picture = scripted::Get(window->Picture1).place;
+        EXPECT_EQ(picture.y, 0);
+        EXPECT_EQ(picture.width, 100) << "the picture keeps its size";
+    }
+}
+
 // A rate too wide for the window widens it once, to the right, with room for
 // two more digits: the button and the window's corner stay where they are,
 // the picture stays in the middle, later runs that fit keep the size, and the

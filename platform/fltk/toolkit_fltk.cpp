@@ -572,6 +572,12 @@ int MeasureText(Object& control, std::string_view text) {
     return w > 0 && e.label ? w + kLabelInsets : w;
 }
 
+int MeasureTextHeight(Object& control) {
+    const Entry& e = EntryOf(control);
+    fl_font(e.widget->labelfont(), e.widget->labelsize());
+    return fl_height();
+}
+
 // The window manager keeps a window where it stands as it widens: nothing to plan.
 void ReserveWidth(Object&, int) {}
 

@@ -18,8 +18,10 @@ struct ProgramEnded {
 
 enum class Kind { Window, Button, Label, Picture };
 
-// Every character of a text is this wide at 96 DPI, and by dpi / 96 elsewhere.
+// Every character of a text is this wide at 96 DPI, and by dpi / 96 elsewhere;
+// a line of it this high. SetTextSize scales both, as a system's text size does.
 inline constexpr int kCharacterWidth = 6;
+inline constexpr int kLineHeight = 13;
 
 struct Control : Object {
     Kind kind = Kind::Window;
@@ -49,6 +51,8 @@ struct MessageShown {
 void Reset(int bitsPerPixel, DisplayScale scale = {});
 // The system's decimal separator from now on ("." after Reset).
 void SetDecimalSeparator(std::string separator);
+// The system's text size from now on, in percent (100 after Reset).
+void SetTextSize(int percent);
 // The record of a window or control (a picture's for its image); throws
 // std::logic_error for no such handle.
 const Control& Get(Handle control);

@@ -41,6 +41,7 @@ struct State {
     int waits = 0;
     int dpi = kDesignDpi;
     std::string separator = ".";
+    int textSize = 100;  // percent
 };
 
 State& Scene() {
@@ -86,6 +87,7 @@ void Reset(int bitsPerPixel, DisplayScale scale) {
     Scene().dpi = scale.dpi;
 }
 void SetDecimalSeparator(std::string separator) { Scene().separator = std::move(separator); }
+void SetTextSize(int percent) { Scene().textSize = percent; }
 const Control& Get(Handle control) { return ControlAt(control); }
 std::vector<Handle> Windows() { return Scene().windows; }
 const std::vector<MessageShown>& Messages() { return Scene().messages; }
@@ -192,8 +194,10 @@ Rect GetPlace(Object& object) { return static_cast<Control&>(object).place; }
 int MeasureText(Object&, std::string_view text) {
     int characters = 0;
     for (const char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;  // UTF-8 leads
-    return (characters * scripted::kCharacterWidth * Scene().dpi + 48) / 96;
+    return (characters * scripted::kCharacterWidth * Scene().dpi * Scene().textSize + 4800) / 9600;
 }
+
+int MeasureTextHeight(Object&) { return (scripted::kLineHeight * Scene().dpi * Scene().textSize + 4800) / 9600; }
 
 void ReserveWidth(Object& window, int width) { static_cast<Control&>(window).reservedWidth = width; }
 

@@ -78,6 +78,8 @@ Rect GetPlace(Object&) { return {}; }
 
 // The text's width in the control's font at its window's scale, overhang included.
 int MeasureText(Object&, std::string_view) { return 0; }
+// One line's height in the control's font.
+int MeasureTextHeight(Object&) { return 0; }
 
 // The widest this window may become: plan for it where the backend fits
 // windows to a screen.

@@ -41,6 +41,7 @@ void fire_web_live(int label);
 void fire_web_caption(int handle, const char* caption);
 void fire_web_place(int handle, int x, int y, int w, int h);
 int fire_web_measure(int handle, const char* text);
+int fire_web_measure_height(int handle);
 void fire_web_reserve(int handle, int width);
 void fire_web_get_place(int handle, int* place);
 void fire_web_show(int handle, int shown);
@@ -244,6 +245,8 @@ int MeasureText(Object& control, std::string_view text) {
     const std::string t(text);
     return fire_web_measure(control.handle, t.c_str());
 }
+
+int MeasureTextHeight(Object& control) { return fire_web_measure_height(control.handle); }
 
 void ReserveWidth(Object& window, int width) { fire_web_reserve(window.handle, width); }
 

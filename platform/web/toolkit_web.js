@@ -110,6 +110,13 @@ mergeInto(LibraryManager.library, {
       fire.nodes[handle] = node;
       return node;
     };
+    // One line of a control's font, its ascent and descent, in window pixels.
+    fire.lineHeight = function (node) {
+      const context = (fire.measuring ??= document.createElement("canvas").getContext("2d"));
+      context.font = getComputedStyle(node).font;
+      const m = context.measureText("Ag");
+      return Math.ceil((m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / kUnit - 1e-6);
+    };
     // The width of a text in a control's font, in window pixels.
     fire.measure = function (node, text) {
       // Laid out unscaled, and shown for the measure if hidden: nothing is
@@ -290,6 +297,10 @@ mergeInto(LibraryManager.library, {
 
   fire_web_measure: function (handle, text) {
     return Module.fire.measure(Module.fire.nodes[handle], UTF8ToString(text));
+  },
+
+  fire_web_measure_height: function (handle) {
+    return Module.fire.lineHeight(Module.fire.nodes[handle]);
   },
 
   fire_web_reserve: function (handle, width) {

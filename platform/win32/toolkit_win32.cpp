@@ -412,6 +412,18 @@ int MeasureText(Object& control, std::string_view text) {
     return extent.right;
 }
 
+// One line as DrawText lays it out in the message font: its cell's height.
+int MeasureTextHeight(Object& control) {
+    const HWND hwnd = EntryOf(control).hwnd;
+    HDC dc = ::GetDC(hwnd);
+    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(hwnd)));
+    TEXTMETRICW metrics{};
+    const int height = ::GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd, dc);
+    return height;
+}
+
 // A window keeps its top left corner as it widens: nothing to plan.
 void ReserveWidth(Object&, int) {}
 

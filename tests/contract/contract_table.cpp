@@ -79,6 +79,8 @@ void WrongHandles(Scene& s, Findings& findings) {
     EXPECT(platform::SetBitmapBits(s.button, sizeof bytes, bytes) == 0, "SetBitmapBits of a button");
     EXPECT(platform::MeasureText(s.window, "x") == 0, "MeasureText of a window");
     EXPECT(platform::MeasureText(s.picture, "x") == 0, "MeasureText of a picture");
+    EXPECT(platform::MeasureTextHeight(s.window) == 0, "MeasureTextHeight of a window");
+    EXPECT(platform::MeasureTextHeight(s.picture) == 0, "MeasureTextHeight of a picture");
     EXPECT(platform::CreateLabel(s.button, "Bad", {0, 0, 10, 10}, "x") == 0, "a label in a button");
     EXPECT(platform::CreatePicture(s.label, "Bad", {0, 0, 10, 10}, 10, 10) == 0, "a picture in a label");
     EXPECT(platform::CreateButton(s.picture, "Bad", {0, 0, 10, 10}, "x", [] {}) == 0, "a button in a picture");
@@ -138,6 +140,12 @@ void Measure(Scene& s, Findings& findings) {
     EXPECT(two > one && two <= 2 * one + 2, "two digits measure " + std::to_string(two) + ", one " + std::to_string(one));
     EXPECT(rate > 3 * one, "a long rate measures " + std::to_string(rate));
     EXPECT(platform::MeasureText(s.button, "Start") > 0, "a button's text measures nothing");
+    // A line of the controls' text: some height, which the design's 17-pixel
+    // row (at 96 DPI) holds at the system's default text size.
+    const int line = platform::MeasureTextHeight(s.label);
+    EXPECT(line > 0 && platform::MeasureTextHeight(s.button) > 0, "a line of text measures no height");
+    EXPECT(line <= (13 * platform::GetDisplayScale().dpi + 48) / 96 + 1,
+           "a line of the default text is " + std::to_string(line) + " pixels high");
 }
 
 // Controls go where they are told; a window's client area takes its size.

@@ -6,6 +6,8 @@
 #   dpi N          LogPixels N (outside the scales Windows offers): the window
 #                  opens whole on the screen, its controls at least as large as
 #                  at 96 DPI
+#   font N         the message font N pixels high (the user's larger text
+#                  size): the button and the label hold their texts whole
 #   separators     sDecimal values: the label shows each one that reads right,
 #                  "." for the rest
 #   second         a second instance opens beside the first, not on top of it
@@ -40,6 +42,8 @@ cleanup() {
   [[ -n "$second_pid" ]] && kill "$second_pid" 2>/dev/null || true
   # The shared prefix goes back to its usual settings for the next test.
   [[ -n "${WINEPREFIX:-}" ]] && set_settings 96 . || true
+  [[ -n "${WINEPREFIX:-}" ]] && wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /v MessageFont /f \
+    >/dev/null 2>&1 || true
   end_wine
   xserver_done
   rm -rf "$work"
@@ -113,6 +117,39 @@ case "$case" in
     "$helpers/close_window" "$win"
     finish 60
     echo "$fail_context: window $w x $h at $x,$y on the $screen_w x $screen_h screen, button ${button[2]} x ${button[3]}, picture ${picture[2]} x ${picture[3]}; ${rss} MB resident (${usual_rss} MB at 96)"
+    ;;
+
+  font)
+    px=$1
+    fail_context="wine settings, a message font of $px pixels"
+    # The message font as Windows keeps it: a LOGFONTW of Tahoma, -px high.
+    le32() { printf '%02x%02x%02x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )) $(( ($1 >> 16) & 255 )) $(( ($1 >> 24) & 255 )); }
+    face=$(printf 'Tahoma' | iconv -f utf-8 -t utf-16le | od -An -tx1 | tr -d ' \n')
+    logfont="$(le32 $(( (1 << 32) - px )))$(le32 0)$(le32 0)$(le32 0)$(le32 400)0000000100000000$face"
+    while (( ${#logfont} < 184 )); do logfont+=00; done
+    set_font() {
+      wine reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v MessageFont /t REG_BINARY /d "$logfont" /f \
+        >"$work/reg.log" 2>&1
+    }
+    settings 96 .
+    poll 30 set_font || fail "could not set the message font: $(tail -n 5 "$work/reg.log")"
+    start_fire wine "$exe"
+    poll 30 button_reads Start || fail "the controls read: $(cat "$work/texts.txt")"
+    # Every control as large as its text in its own font, with the button's
+    # border and air around its caption.
+    for class in Button Static; do
+      read -ra place <<<"$(at "$class")"
+      read -r text_w text_h < <(sed -n "s/^Text: $class //p" "$work/texts.txt")
+      across=0 down=0
+      [[ $class == Button ]] && across=8 down=2
+      (( text_h >= px && place[2] >= text_w + across && place[3] >= text_h + down )) ||
+        fail "the $class is ${place[2]} x ${place[3]} for a text of $text_w x $text_h"
+      echo "$fail_context: the $class ${place[2]} x ${place[3]} holds its text of $text_w x $text_h"
+    done
+    import -window root "$shots/wine-font-$px.png"
+    "$helpers/close_window" "$win"
+    finish 60
+    wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /v MessageFont /f >/dev/null 2>&1 || true
     ;;
 
   separators)

@@ -2,6 +2,8 @@
 // each child control of the top-level window with the given caption, one
 // "Class: text" line each (UTF-8), as the Windows API reports them to any
 // program, and its place in the client area, "At: Class X Y WIDTH HEIGHT";
+// and the extent of its text in the system's message font (at 96 DPI),
+// "Text: Class WIDTH HEIGHT";
 // then the window's own "Style: 0x..." and "ExStyle: 0x...", its client
 // area's place on the screen, "Client: X Y WIDTH HEIGHT".
 // Usage: window_text CAPTION; status 1 when there is no such window.
@@ -90,6 +92,22 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
     std::printf("At: %s %ld %ld %ld %ld\n", Utf8(name).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // The text's extent in the system's message font, which controls draw
+    // their text with (a font handle of the program's means nothing here).
+    NONCLIENTMETRICSW nonclient{};
+    nonclient.cbSize = sizeof nonclient;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof nonclient, &nonclient, 0);
+    HFONT font = ::CreateFontIndirectW(&nonclient.lfMessageFont);
+    HDC dc = ::GetDC(child);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+    ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(child, dc);
+    ::DeleteObject(font);
+    std::printf("Text: %s %ld %ld\n", Utf8(name).c_str(), extent.cx, metrics.tmHeight);
     return TRUE;
 }
 
