@@ -3,7 +3,10 @@
 # it installs and dialogs/ (the Windows build gathers them there):
 #   build-msi.sh FOLDER VERSION OUTPUT
 # wixl writes the product from fire.wxs; msibuild then adds what wixl cannot
-# write: the dialogs a user sees on a double-click (dialogs/*.idt), an
+# write: the dialogs a user sees on a double-click (dialogs/*.idt: a
+# welcome, progress with Cancel, a closing dialog that says what was done,
+# and once installed a maintenance dialog with Remove and Repair; the error
+# dialog the installer shows its errors in), an
 # upgrade that also replaces a rebuild of the same version, fire.exe as the
 # versioned file it is, and the properties that pass from the dialogs to the
 # install.
@@ -13,7 +16,7 @@ folder=$1 version=$2 output=$3
 cd "$folder"
 wixl -a x64 -D Version="$version" -o "$output" fire.wxs
 dialogs=()
-for table in Dialog Control ControlEvent EventMapping TextStyle; do dialogs+=(-i "dialogs/$table.idt"); done
+for table in Dialog Control ControlEvent ControlCondition EventMapping TextStyle; do dialogs+=(-i "dialogs/$table.idt"); done
 # The row that finds the versions to replace, again with attributes 513:
 # 1 migrates the features, 512 includes the maximum, so that the product
 # found at this very version (a rebuild) is replaced too. (Attributes is part
@@ -32,6 +35,8 @@ msibuild "$output" "${dialogs[@]}" \
   -q "UPDATE InstallExecuteSequence SET Sequence = 1501 WHERE Action = 'RemoveExistingProducts'" \
   -q "UPDATE Property SET Value = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;OLDINSTALLDIR' WHERE Property = 'SecureCustomProperties'" \
   -q "INSERT INTO Property (Property, Value) VALUES ('DefaultUIFont', 'DialogFont')" \
+  -q "INSERT INTO Property (Property, Value) VALUES ('ErrorDialog', 'ErrorDlg')" \
+  -q "INSERT INTO InstallUISequence (Action, Condition, Sequence) VALUES ('MaintenanceDlg', 'Installed AND NOT REMOVE AND NOT Preselected', 1296)" \
   -q "INSERT INTO InstallUISequence (Action, Condition, Sequence) VALUES ('WelcomeDlg', 'NOT Installed', 1297)" \
   -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('ProgressDlg', 1299)" \
   -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('ExitDlg', -1)" \

@@ -270,4 +270,44 @@ for choice in Install Cancel; do
   remove_all
   echo "$fail_context: its dialogs shown and answered"
 done
+
+# Installed, the package double-clicked again: the maintenance dialog, whose
+# Remove removes it and says so; then a removal in the full UI (msiexec /x)
+# says it removed, not that it installed.
+fail_context="installer, installed and double-clicked again"
+msiexec /i "$(winepath -w "$msi")" || fail "could not install: $(tail -n 5 "$work/msiexec.log")"
+poll 60 installer_idle || fail "an installer still runs"
+wine msiexec /i "$(winepath -w "$msi")" >"$work/msiexec.log" 2>&1 &
+fire_pid=$!
+poll 60 dialog_reads "Fire $version is installed" || fail "no maintenance dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
+button_listed "Re&pair" || fail "the maintenance dialog offers no Repair: $(cat "$work/dialog.txt")"
+import -window root "$shots/wine-installer-maintenance.png"
+click "&Remove"
+poll 120 dialog_reads "Fire $version was removed" || fail "no closing dialog for the removal: $(cat "$work/dialog.txt" 2>/dev/null)"
+import -window root "$shots/wine-installer-removed.png"
+click "&Finish"
+finish 60
+poll 60 installer_idle || fail "an installer still runs"
+[[ -z "$(installed)" && ! -e "$drive_c/Program Files/Fire/fire.exe" ]] ||
+  fail "still installed after Remove: $(installed) $(ls "$drive_c/Program Files/Fire" 2>&1)"
+echo "$fail_context: Remove removed it and said so"
+fail_context="installer, removed in the full UI"
+msiexec /i "$(winepath -w "$msi")" || fail "could not install: $(tail -n 5 "$work/msiexec.log")"
+poll 60 installer_idle || fail "an installer still runs"
+wine msiexec /x "$(product_code "$msi")" >"$work/msiexec.log" 2>&1 &
+fire_pid=$!
+poll 120 dialog_reads "Fire $version was removed" || fail "the removal's closing dialog reads: $(cat "$work/dialog.txt" 2>/dev/null)"
+grep -qF "is installed" "$work/dialog.txt" && fail "the removal's closing dialog says installed: $(cat "$work/dialog.txt")"
+click "&Finish"
+finish 60
+[[ -z "$(installed)" ]] || fail "still installed after msiexec /x: $(installed)"
+echo "$fail_context: it said it removed"
+# What a validation looks for: an ErrorDialog and its dialog, which the
+# installer shows its errors in; a Cancel while the install runs.
+[[ "$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ErrorDialog" { print $2 }')" == ErrorDlg ]] ||
+  fail "no ErrorDialog property"
+attributes=$(msiinfo export "$msi" Dialog | tr -d '\r' | awk -F'\t' '$1 == "ErrorDlg" { print $6 }')
+(( attributes & 65536 )) || fail "ErrorDlg is not an error dialog ($attributes)"
+msiinfo export "$msi" Control | tr -d '\r' | awk -F'\t' '$1 == "ProgressDlg" && $2 == "Cancel"' | grep -q . ||
+  fail "no Cancel on the progress dialog"
 echo "installer: installs, a rebuild and the next version replace it in its folder, a downgrade is refused, removal leaves nothing, the dialogs guide a double-click"

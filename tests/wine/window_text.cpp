@@ -1,5 +1,5 @@
 // A Windows console tool for the Wine tests: prints the class and text of
-// each child control of the top-level window with the given caption, one
+// each visible child control of the top-level window with the given caption, one
 // "Class: text" line each (UTF-8), as the Windows API reports them to any
 // program, and its place in the client area, "At: Class X Y WIDTH HEIGHT";
 // and the extent of its text in the system's message font (at 96 DPI),
@@ -84,6 +84,7 @@ int WriteIcons(const char* dir, COLORREF background) {
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
+    if (!::IsWindowVisible(child)) return TRUE;  // what the user sees only
     wchar_t name[64] = L"", text[256] = L"";
     ::GetClassNameW(child, name, 64);
     ::SendMessageW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
