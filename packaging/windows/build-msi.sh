@@ -9,14 +9,17 @@
 # dialog the installer shows its errors in), an
 # upgrade that also replaces a rebuild of the same version, fire.exe as the
 # versioned file it is, and the properties that pass from the dialogs to the
-# install.
+# install; and, before the files are checked (InstallValidate), the helper
+# that asks a running Fire to close (Binary/close-app.exe, a custom
+# action of type 66: an executable from the Binary table whose exit status
+# is not awaited as a verdict), for an upgrade, a repair or a removal.
 set -euo pipefail
 folder=$1 version=$2 output=$3
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "build-msi: version '$version' is not N.N.N" >&2; exit 2; }
 cd "$folder"
 wixl -a x64 -D Version="$version" -o "$output" fire.wxs
 dialogs=()
-for table in Dialog Control ControlEvent ControlCondition EventMapping TextStyle; do dialogs+=(-i "dialogs/$table.idt"); done
+for table in Dialog Control ControlEvent ControlCondition EventMapping TextStyle Binary; do dialogs+=(-i "dialogs/$table.idt"); done
 # The row that finds the versions to replace, again with attributes 513:
 # 1 migrates the features, 512 includes the maximum, so that the product
 # found at this very version (a rebuild) is replaced too. (Attributes is part
@@ -36,6 +39,8 @@ msibuild "$output" "${dialogs[@]}" \
   -q "UPDATE Property SET Value = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;INSTALLDIR;OLDINSTALLDIR' WHERE Property = 'SecureCustomProperties'" \
   -q "INSERT INTO Property (Property, Value) VALUES ('DefaultUIFont', 'DialogFont')" \
   -q "INSERT INTO Property (Property, Value) VALUES ('ErrorDialog', 'ErrorDlg')" \
+  -q "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('CloseApp', 66, 'CloseApp', '')" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Condition, Sequence) VALUES ('CloseApp', 'WIX_UPGRADE_DETECTED OR Installed', 1399)" \
   -q "INSERT INTO InstallUISequence (Action, Condition, Sequence) VALUES ('MaintenanceDlg', 'Installed AND NOT REMOVE AND NOT Preselected', 1296)" \
   -q "INSERT INTO InstallUISequence (Action, Condition, Sequence) VALUES ('WelcomeDlg', 'NOT Installed', 1297)" \
   -q "INSERT INTO InstallUISequence (Action, Sequence) VALUES ('ProgressDlg', 1299)" \

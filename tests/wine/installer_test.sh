@@ -239,7 +239,26 @@ msiexec /i "$(winepath -w "$msi")" || fail "msiexec /i failed: $(tail -n 5 "$wor
 start_fire wine "C:\\Program Files\\Fire\\fire.exe"
 "$build/tests/x11/close_window" "$win"
 finish 60
-msiexec /x "$(product_code "$msi")" || fail "msiexec /x failed: $(tail -n 5 "$work/msiexec.log")"
+
+# An upgrade and a removal while the program runs: the package asks it to
+# close first (as closing its window does), so that the files are replaced
+# or removed at once, with no reboot (3010) and nothing left waiting.
+fail_context="installer, upgraded while the program runs"
+start_fire wine "C:\\Program Files\\Fire\\fire.exe"
+msiexec /i "$(winepath -w "${package[next]}")" || fail "msiexec ended with $?: $(tail -n 5 "$work/msiexec.log")"
+finish 30
+cmp -s "$drive_c/Program Files/Fire/fire.exe" "${program[next]}" || fail "fire.exe is not the next version's"
+[[ "$(installed | cut -d'|' -f2)" == "$next_version" ]] || fail "Installed apps shows: $(installed)"
+! wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
+  >/dev/null 2>&1 || fail "files wait for a reboot"
+echo "$fail_context: the program closed, $next_version in place, no reboot"
+fail_context="installer, removed while the program runs"
+start_fire wine "C:\\Program Files\\Fire\\fire.exe"
+msiexec /x "$(product_code "${package[next]}")" || fail "msiexec /x ended with $?: $(tail -n 5 "$work/msiexec.log")"
+finish 30
+[[ -z "$(installed)" && ! -e "$drive_c/Program Files/Fire" ]] ||
+  fail "left after the removal: $(installed) $(ls -A "$drive_c/Program Files/Fire" 2>&1)"
+echo "$fail_context: the program closed, nothing left"
 
 # Double-clicked: the installer's own dialogs.
 for choice in Install Cancel; do
