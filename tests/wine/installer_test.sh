@@ -327,6 +327,20 @@ echo "$fail_context: it said it removed"
   fail "no ErrorDialog property"
 attributes=$(msiinfo export "$msi" Dialog | tr -d '\r' | awk -F'\t' '$1 == "ErrorDlg" { print $6 }')
 (( attributes & 65536 )) || fail "ErrorDlg is not an error dialog ($attributes)"
-msiinfo export "$msi" Control | tr -d '\r' | awk -F'\t' '$1 == "ProgressDlg" && $2 == "Cancel"' | grep -q . ||
-  fail "no Cancel on the progress dialog"
+cancels=$(msiinfo export "$msi" Control | tr -d '\r' | awk -F'\t' '$1 == "ProgressDlg" && $2 == "Cancel"' | wc -l)
+(( cancels == 1 )) || fail "no Cancel on the progress dialog"
+# The dialogs Windows shows when a running program holds a file to replace
+# (Wine's installer shows none): each lists the programs.
+for dialog in FilesInUse MsiRMFilesInUse; do
+  lists=$(msiinfo export "$msi" Control | tr -d '\r' |
+    awk -F'\t' -v d="$dialog" '$1 == d && $3 == "ListBox" && $9 == "FileInUseProcess"' | wc -l)
+  (( lists == 1 )) || fail "no $dialog dialog listing the programs"
+done
+# _Validation describes every column of every table.
+for table in $(msiinfo tables "$msi" | tr -d '\r' | grep -v '^_'); do
+  columns=$(msiinfo export "$msi" "$table" | tr -d '\r' | awk -F'\t' 'NR == 1 { n = NF } END { print n }')
+  described=$(msiinfo export "$msi" _Validation | tr -d '\r' | awk -F'\t' -v t="$table" 'NR > 3 && $1 == t' | wc -l)
+  (( described == columns )) || fail "_Validation describes $described of the $columns columns of $table"
+done
+echo "installer, its tables: ErrorDialog, Cancel, the files-in-use dialogs, every column validated"
 echo "installer: installs, a rebuild and the next version replace it in its folder, a downgrade is refused, removal leaves nothing, the dialogs guide a double-click"
