@@ -42,7 +42,15 @@ label_rate() {
   sed -n 's/^label: \([0-9]*\)[.,]\([0-9][0-9]\)FPS$/\1.\2/p' "$work/label.txt"
 }
 released() { od -An -t u8 -N 8 "$work/count" | tr -d ' '; }
+# stopped_rate: after a Stop, the rate the label reads once the run is still.
+stopped_rate() {
+  poll 20 picture_still || fail "Space did not stop the run"
+  poll 20 label_rate >/dev/null || fail "the label does not read as a rate: $(cat "$work/label.txt" 2>/dev/null)"
+  label_rate
+}
 now() { date +%s.%N; }
+# per_second FROM TO START END: what a count grew by, a second.
+per_second() { awk -v a="$1" -v b="$2" -v s="$3" -v e="$4" 'BEGIN { printf "%.3f", (b - a) / (e - s) }'; }
 
 # -- native: no X display at all; the toplevel is the program's own, named as
 # its desktop entry, and nothing is said as it starts.
@@ -70,11 +78,9 @@ poll 20 picture_moves || fail "Space did not start a run"
 sleep 3
 press space
 t2=$(now)
-poll 20 picture_still || fail "Space did not stop the run"
+rate=$(stopped_rate)
 c2=$(released)
-poll 20 label_rate >/dev/null || fail "the label does not read as a rate: $(cat "$work/label.txt" 2>/dev/null)"
-rate=$(label_rate)
-outside=$(awk -v a="$c1" -v b="$c2" -v s="$t1" -v e="$t2" 'BEGIN { printf "%.2f", (b - a) / (e - s) }')
+outside=$(per_second "$c1" "$c2" "$t1" "$t2")
 awk -v r="$rate" -v o="$outside" 'BEGIN { exit !(o > 0 && r / o >= 0.9 && r / o <= 1.1) }' ||
   fail "the label says $rate FPS; the compositor took $outside frames a second"
 quiet
@@ -102,11 +108,9 @@ h1=$(now)
 sleep 1.5
 press space
 s1=$(now)
-poll 20 picture_still || fail "Space did not stop the run"
+hidden_rate=$(stopped_rate)
 r1=$(released)
-poll 20 label_rate >/dev/null || fail "the label does not read as a rate: $(cat "$work/label.txt" 2>/dev/null)"
-hidden_rate=$(label_rate)
-cores=$(awk -v a="$c1" -v b="$c2" -v s="$t1" -v e="$t2" 'BEGIN { printf "%.3f", (b - a) / (e - s) }')
+cores=$(per_second "$c1" "$c2" "$t1" "$t2")
 awk -v c="$cores" 'BEGIN { exit !(c < 0.1) }' || fail "out of sight, the program used $cores of a core"
 seen=$(awk -v a="$r0" -v b="$r1" -v s0="$s0" -v s1="$s1" -v h0="$h0" -v h1="$h1" \
   'BEGIN { printf "%.2f", (b - a) / ((s1 - s0) - (h1 - h0)) }')

@@ -293,11 +293,16 @@ done
 # Installed, the package double-clicked again: the maintenance dialog, whose
 # Remove removes it and says so; then a removal in the full UI (msiexec /x)
 # says it removed, not that it installed.
+# installed_then_ui ARGS...: the package installed silently, then msiexec
+# ARGS in the full UI, in the background.
+installed_then_ui() {
+  msiexec /i "$(winepath -w "$msi")" || fail "could not install: $(tail -n 5 "$work/msiexec.log")"
+  poll 60 installer_idle || fail "an installer still runs"
+  wine msiexec "$@" >"$work/msiexec.log" 2>&1 &
+  fire_pid=$!
+}
 fail_context="installer, installed and double-clicked again"
-msiexec /i "$(winepath -w "$msi")" || fail "could not install: $(tail -n 5 "$work/msiexec.log")"
-poll 60 installer_idle || fail "an installer still runs"
-wine msiexec /i "$(winepath -w "$msi")" >"$work/msiexec.log" 2>&1 &
-fire_pid=$!
+installed_then_ui /i "$(winepath -w "$msi")"
 poll 60 dialog_reads "Fire $version is installed" || fail "no maintenance dialog: $(cat "$work/dialog.txt" 2>/dev/null)"
 button_listed "Re&pair" || fail "the maintenance dialog offers no Repair: $(cat "$work/dialog.txt")"
 import -window root "$shots/wine-installer-maintenance.png"
@@ -311,10 +316,7 @@ poll 60 installer_idle || fail "an installer still runs"
   fail "still installed after Remove: $(installed) $(ls "$drive_c/Program Files/Fire" 2>&1)"
 echo "$fail_context: Remove removed it and said so"
 fail_context="installer, removed in the full UI"
-msiexec /i "$(winepath -w "$msi")" || fail "could not install: $(tail -n 5 "$work/msiexec.log")"
-poll 60 installer_idle || fail "an installer still runs"
-wine msiexec /x "$(product_code "$msi")" >"$work/msiexec.log" 2>&1 &
-fire_pid=$!
+installed_then_ui /x "$(product_code "$msi")"
 poll 120 dialog_reads "Fire $version was removed" || fail "the removal's closing dialog reads: $(cat "$work/dialog.txt" 2>/dev/null)"
 grep -qF "is installed" "$work/dialog.txt" && fail "the removal's closing dialog says installed: $(cat "$work/dialog.txt")"
 click "&Finish"
