@@ -5,6 +5,7 @@
 // and a picture drawn at a whole factor above 1 gets each pixel repeated into
 // a factor x factor square. No Xlib here: the table test drives it directly.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -175,6 +176,18 @@ inline void CopyPixels(const uint8_t* in, size_t inStride, size_t width, size_t 
     const size_t step = convert.BytesPerPixel();
     if (step < 2 || step > 4) return;  // no fire pixel has another size: nothing to copy
     kCopies[step - 2][convert.Converts() ? 1 : 0](in, inStride, width, rows, factor, convert, out, outStride);
+}
+
+// `count` bytes of the fire's image (rows of `width` pixels, `stride` bytes
+// apart; the last row as far as the count reaches) into the display's image,
+// as CopyPixels copies them. Returns the bytes of the fire's image copied.
+inline size_t CopyImage(const uint8_t* in, size_t count, size_t stride, size_t width, size_t factor,
+                        const PixelConversion& convert, uint8_t* out, size_t outStride) {
+    const size_t step = convert.BytesPerPixel();
+    const size_t rows = count / stride, rest = std::min((count % stride) / step, width);
+    CopyPixels(in, stride, width, rows, factor, convert, out, outStride);
+    if (rest) CopyPixels(in + rows * stride, stride, rest, 1, factor, convert, out + rows * factor * outStride, outStride);
+    return rows * stride + rest * step;
 }
 
 }  // namespace platform::fltk

@@ -309,8 +309,31 @@ void ShowBoxToScreenReader(void*) {
     if (!FindBox()) Fl::repeat_timeout(0.01, ShowBoxToScreenReader);  // not on the screen yet
 }
 
-// X's input focus coming to one of the program's windows or leaving it, as
-// screen readers are told: the window active, its button focused; or not.
+// The keyboard coming to one of the program's windows (or the message box)
+// or leaving it, as screen readers are told: the window active, then its
+// button focused; the focus goes before the window stops being active.
+void TellKeyboard(Fl_Window* window, bool came) {
+    FindBox();  // a box whose keyboard comes before its first pass
+    fltk::accessibility::Object accessible = nullptr, focus = nullptr;
+    if (auto* top = dynamic_cast<TopLevel*>(window)) {
+        accessible = top->Of().accessible;
+        focus = top->Of().focus;
+    } else if (const OpenMessageBox& box = MessageBoxOpen(); window && box.window == window) {
+        accessible = box.accessible.alert;
+        focus = box.accessible.button;
+    } else {
+        return;
+    }
+    if (came) {
+        fltk::accessibility::SetActive(accessible, true);
+        fltk::accessibility::SetFocused(focus, true);
+    } else {
+        fltk::accessibility::SetFocused(focus, false);
+        fltk::accessibility::SetActive(accessible, false);
+    }
+}
+
+// X's input focus coming to one of the program's windows or leaving it.
 // Focus moving within a window (NotifyInferior) changes nothing.
 int FollowInputFocus(void* event, void*) {
     const auto* e = static_cast<const XEvent*>(event);
@@ -318,52 +341,19 @@ int FollowInputFocus(void* event, void*) {
     if ((e->type != FocusIn && e->type != FocusOut) || e->xfocus.detail == NotifyInferior ||
         e->xfocus.mode == NotifyGrab || e->xfocus.mode == NotifyUngrab)
         return 0;
-    fltk::accessibility::Object accessible = nullptr, focus = nullptr;
-    FindBox();  // a box whose keyboard comes before its first pass
-    if (TopLevel* top = WindowOfEvent(e->xfocus.window)) {
-        accessible = top->Of().accessible;
-        focus = top->Of().focus;
-    } else if (const OpenMessageBox& box = MessageBoxOpen(); box.window && box.window->shown() &&
-                                                             fl_xid(box.window) == e->xfocus.window) {
-        accessible = box.accessible.alert;
-        focus = box.accessible.button;
-    } else {
-        return 0;
-    }
-    // As a toolkit's window does: the window becomes active and then its
-    // button takes the focus; the focus goes before the window stops being
-    // active.
-    if (e->type == FocusIn) {
-        fltk::accessibility::SetActive(accessible, true);
-        fltk::accessibility::SetFocused(focus, true);
-    } else {
-        fltk::accessibility::SetFocused(focus, false);
-        fltk::accessibility::SetActive(accessible, false);
-    }
+    FindBox();  // the box is one of the windows that may have it
+    Fl_Window* window = WindowOfEvent(e->xfocus.window);
+    if (const OpenMessageBox& box = MessageBoxOpen();
+        !window && box.window && box.window->shown() && fl_xid(box.window) == e->xfocus.window)
+        window = box.window;
+    TellKeyboard(window, e->type == FocusIn);
     return 0;  // FLTK handles it as well
 }
 
 // The same on Wayland, where the toolkit tells the keyboard's coming and
 // going to a window as its focus events, which pass here first.
 int FollowKeyboard(int event, Fl_Window* window) {
-    if ((event == FL_FOCUS || event == FL_UNFOCUS) && window) {
-        fltk::accessibility::Object accessible = nullptr, focus = nullptr;
-        if (!dynamic_cast<TopLevel*>(window)) FindBox();
-        if (auto* top = dynamic_cast<TopLevel*>(window)) {
-            accessible = top->Of().accessible;
-            focus = top->Of().focus;
-        } else if (const OpenMessageBox& box = MessageBoxOpen(); box.window == window) {
-            accessible = box.accessible.alert;
-            focus = box.accessible.button;
-        }
-        if (accessible && event == FL_FOCUS) {
-            fltk::accessibility::SetActive(accessible, true);
-            fltk::accessibility::SetFocused(focus, true);
-        } else if (accessible) {
-            fltk::accessibility::SetFocused(focus, false);
-            fltk::accessibility::SetActive(accessible, false);
-        }
-    }
+    if (event == FL_FOCUS || event == FL_UNFOCUS) TellKeyboard(window, event == FL_FOCUS);
     return Fl::handle_(event, window);
 }
 
@@ -604,42 +594,36 @@ int32_t WriteImage(Object& picture, const uint8_t* bits, uint32_t count) {
     return static_cast<int32_t>(EntryOf(picture).picture->CopyIn(bits, count));
 }
 
+// Whether events are queued where no wait on the connection would see them:
+// on X11 in Xlib's queue (the repaint's wait reads the connection every
+// frame); on Wayland the picture's waits leave the toolkit's on its queue,
+// which this dispatches.
+static bool EventsQueued() {
+#if FIRE_FLTK_WAYLAND
+    if (OnWayland()) {
+        fltk::WaylandPicture::DispatchToolkitEvents();
+        return false;
+    }
+#endif
+    return XQLength(fl_display) != 0;
+}
+
 void PumpEvents() {
     // The toolkit's pass (a read, a select and its own work) only when there
-    // is work: an event already in Xlib's queue (the repaint's wait reads the
-    // connection every frame), a redraw pending, or a millisecond gone since
+    // is work: an event already queued (EventsQueued), a redraw pending, or a millisecond gone since
     // the last pass, for the toolkit's timers. None of the three costs a
     // system call.
     static timespec last{};
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long sinceNs = (now.tv_sec - last.tv_sec) * 1000000000L + (now.tv_nsec - last.tv_nsec);
-#if FIRE_FLTK_WAYLAND
-    if (OnWayland()) {
-        fltk::WaylandPicture::DispatchToolkitEvents();
-        if (!Fl::damage() && sinceNs < kPumpEveryNs) return;
-        last = now;
-        Fl::check();
-        return;
-    }
-#endif
-    if (XQLength(fl_display) == 0 && !Fl::damage() && sinceNs < kPumpEveryNs) return;
+    if (!EventsQueued() && !Fl::damage() && sinceNs < kPumpEveryNs) return;
     last = now;
     Fl::check();
 }
 
 void AwaitEvents() {
-    // Events that a wait for the repaints read are in Xlib's queue already,
-    // where no wait on the connection would see them.
-#if FIRE_FLTK_WAYLAND
-    if (OnWayland()) {
-        fltk::WaylandPicture::DispatchToolkitEvents();
-        Fl::wait();
-        Fl::check();
-        return;
-    }
-#endif
-    if (XQLength(fl_display) == 0) Fl::wait();
+    if (!EventsQueued()) Fl::wait();
     Fl::check();
 }
 

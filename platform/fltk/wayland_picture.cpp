@@ -148,11 +148,20 @@ void WaylandPicture::draw() {
     // The image last committed (black before the first frame); the toolkit
     // commits the window as this draw ends.
     Buffer& front = buffers_[static_cast<size_t>(back_ ^ 1)];
-    if (front.busy) return;
-    wl_surface_attach(surface_, front.buffer, 0, 0);
+    if (!front.busy) Commit(front);
+}
+
+void WaylandPicture::Commit(Buffer& buffer) {
+    wl_surface_attach(surface_, buffer.buffer, 0, 0);
     wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
+    if (!frame_) {
+        static const wl_callback_listener listener = {FrameDone};
+        frame_ = wl_surface_frame(surface_);
+        wl_callback_add_listener(frame_, &listener, this);
+        asked_ = std::chrono::steady_clock::now();
+    }
     wl_surface_commit(surface_);
-    front.busy = true;
+    buffer.busy = true;
     committed_ = true;
 }
 
@@ -202,23 +211,17 @@ size_t WaylandPicture::CopyIn(const void* bits, uint32_t count) {
     if (!ready_) return 0;
     Buffer& back = buffers_[static_cast<size_t>(back_)];
     AwaitFree(back);
-    const auto stride = static_cast<size_t>(description_.bmWidthBytes);
-    const size_t n = count;  // the front keeps it within the image
-    const size_t rows = n / stride, width = static_cast<size_t>(description_.bmWidth);
-    const size_t rest = std::min((n % stride) / 4, width);
-    const auto* in = static_cast<const uint8_t*>(bits);
-    const auto k = static_cast<size_t>(factor_ * scale_);
-    CopyPixels(in, stride, width, rows, k, convert_, back.pixels, stride_);
-    if (rest) CopyPixels(in + rows * stride, stride, rest, 1, k, convert_, back.pixels + rows * k * stride_, stride_);
-    return rows * stride + rest * 4;
+    // The front keeps the count within the image.
+    return CopyImage(static_cast<const uint8_t*>(bits), count, static_cast<size_t>(description_.bmWidthBytes),
+                     static_cast<size_t>(description_.bmWidth), static_cast<size_t>(factor_ * scale_), convert_,
+                     back.pixels, stride_);
 }
 
 void WaylandPicture::RepaintNow() {
     Fl_Window* win = window();
     if (!ready_ || !win || !win->shown()) return;
-    // The window's surface is made again when it is shown again; the
-    // picture follows it.
-    // A new scale (the window on another output) takes new buffers.
+    // A new scale (the window on another output) takes new buffers, and a
+    // window shown again has a new surface: the picture follows both.
     if (surface_ && std::max(1, fl_wl_buffer_scale(win)) != scale_) Detach();
     if (!Attached() && !Attach(true)) return;
     if (x() != placedX_ || y() != placedY_) {
@@ -226,18 +229,8 @@ void WaylandPicture::RepaintNow() {
         wl_surface_commit(parent_);
     }
     Buffer& back = buffers_[static_cast<size_t>(back_)];
-    AwaitFree(back);
-    wl_surface_attach(surface_, back.buffer, 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
-    if (!frame_) {
-        static const wl_callback_listener listener = {FrameDone};
-        frame_ = wl_surface_frame(surface_);
-        wl_callback_add_listener(frame_, &listener, this);
-        asked_ = std::chrono::steady_clock::now();
-    }
-    wl_surface_commit(surface_);
-    back.busy = true;
-    committed_ = true;
+    AwaitFree(back);  // CopyIn waited already, unless nothing was copied in
+    Commit(back);
     if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
     back_ ^= 1;
 }

@@ -88,6 +88,9 @@ private:
     // The subsurface at the box's place in the window (the window's state).
     void Place();
     void AwaitFree(Buffer& buffer);
+    // The buffer attached and committed whole, with a frame request when
+    // none is unanswered (what Seen reads).
+    void Commit(Buffer& buffer);
     [[noreturn]] static void Lost();
 
     wl_display* display_ = nullptr;

@@ -143,17 +143,10 @@ size_t X11Picture::CopyIn(const void* bits, uint32_t count) {
         std::memcpy(image->data, bits, n);
         return n;
     }
-    // Converted, scaled or padded otherwise: row by row, the last row as far
-    // as the count reaches.
-    const size_t rows = n / stride, step = convert_.BytesPerPixel();
-    const size_t width = static_cast<size_t>(description_.bmWidth);
-    const size_t rest = std::min((n % stride) / step, width);
-    const auto* in = static_cast<const uint8_t*>(bits);
-    auto* out = reinterpret_cast<uint8_t*>(image->data);
-    const auto k = static_cast<size_t>(factor_), outStride = static_cast<size_t>(image->bytes_per_line);
-    CopyPixels(in, stride, width, rows, k, convert_, out, outStride);
-    if (rest) CopyPixels(in + rows * stride, stride, rest, 1, k, convert_, out + rows * k * outStride, outStride);
-    return rows * stride + rest * step;
+    // Converted, scaled or padded otherwise: row by row.
+    return CopyImage(static_cast<const uint8_t*>(bits), n, stride, static_cast<size_t>(description_.bmWidth),
+                     static_cast<size_t>(factor_), convert_, reinterpret_cast<uint8_t*>(image->data),
+                     static_cast<size_t>(image->bytes_per_line));
 }
 
 void X11Picture::Put(const Image& image, Drawable drawable, GC gc) {
