@@ -46,14 +46,44 @@ mergeInto(LibraryManager.library, {
     // A run waits while the page is hidden (a background tab, a minimised
     // browser): the program is told as an event (1 seen, 0 not, in place of
     // a handle), and the page shown again ends its wait.
-    document.addEventListener("visibilitychange",
-      () => fire.push(document.visibilityState === "hidden" ? 0 : 1, fire.event.sight));
+    document.addEventListener("visibilitychange", () => {
+      fire.push(document.visibilityState === "hidden" ? 0 : 1, fire.event.sight);
+      // A hidden page draws no frames: a yield waiting for one goes on.
+      fire.frameCome();
+    });
     // One channel for every yield: a message to ourselves hands the browser
     // control without the 4 ms that a chain of zero timeouts is held to.
     fire.channel.port1.onmessage = () => {
       const resume = fire.resume;
       fire.resume = null;
       if (resume) resume();
+    };
+    // The browser's frames while a run yields: a requestAnimationFrame chain
+    // that goes on while yields come, with the time of its last frame, and
+    // the yields waiting for the next (kept when it comes, or when the page
+    // is hidden and draws none).
+    fire.lastFrame = 0;
+    fire.framing = false;
+    fire.yielded = false;
+    fire.waiting = [];
+    fire.frameCome = function () {
+      const waiting = fire.waiting;
+      fire.waiting = [];
+      for (const resume of waiting) resume();
+    };
+    const tick = () => {
+      fire.lastFrame = performance.now();
+      fire.frameCome();
+      fire.framing = fire.yielded;
+      fire.yielded = false;
+      if (fire.framing) requestAnimationFrame(tick);
+    };
+    fire.askFrames = function (now) {
+      fire.yielded = true;
+      if (fire.framing) return;
+      fire.framing = true;
+      fire.lastFrame = now;
+      requestAnimationFrame(tick);
     };
     // The largest scale at which the window, at its widest, fits the
     // viewport (or the one asked for, if smaller) and each of its pixels is a
@@ -347,11 +377,22 @@ mergeInto(LibraryManager.library, {
 
   // The functions below suspend the program (they are Asyncify imports, named
   // in platform/web/CMakeLists.txt) until their promise settles.
+  // A run's yield is a message to ourselves, which some browsers (Firefox)
+  // rank above drawing: when no frame has been drawn for kFrameDueMs, the
+  // next is waited for, so that the page is drawn at the screen's rate while the
+  // program computes between its frames. The message after it lets the
+  // browser put the frame on the screen before the program goes on.
   fire_web_yield: function () {
+    const kFrameDueMs = 20;
     return Asyncify.handleAsync(async () => {
+      const fire = Module.fire;
+      const now = performance.now();
+      fire.askFrames(now);
+      if (now - fire.lastFrame > kFrameDueMs && document.visibilityState !== "hidden")
+        await new Promise((resolve) => fire.waiting.push(resolve));
       await new Promise((resolve) => {
-        Module.fire.resume = resolve;
-        Module.fire.channel.port2.postMessage(0);
+        fire.resume = resolve;
+        fire.channel.port2.postMessage(0);
       });
     });
   },

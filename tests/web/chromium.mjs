@@ -68,11 +68,15 @@ export class Page {
     this.connection = connection;
     this.targetId = targetId;
     this.sessionId = sessionId;
+    this.engine = "chromium";
     this.errors = [];  // console errors, uncaught errors and refused loads, as text
+    this.logs = [];  // the console's other lines
     this.loaded = null;
     connection.listeners.set(sessionId, (method, params) => {
-      if (method === "Runtime.consoleAPICalled" && params.type === "error")
-        this.errors.push(params.args.map((a) => a.value ?? a.description ?? "").join(" "));
+      if (method === "Runtime.consoleAPICalled") {
+        const text = params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+        (params.type === "error" ? this.errors : this.logs).push(text);
+      }
       if (method === "Runtime.exceptionThrown")
         this.errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
       if (method === "Log.entryAdded" && params.entry.level === "error") this.errors.push(params.entry.text);
@@ -103,6 +107,10 @@ export class Page {
 
   setColorScheme(scheme) {
     return this.send("Emulation.setEmulatedMedia", { features: [{ name: "prefers-color-scheme", value: scheme }] });
+  }
+
+  disableScripts() {
+    return this.send("Emulation.setScriptExecutionDisabled", { value: true });
   }
 
   // Navigates and waits for the load event.
@@ -147,6 +155,33 @@ export class Page {
     await this.send("Input.dispatchMouseEvent", { type: "mouseReleased", x, y, button: "left", clickCount: 1 });
   }
 
+  // A key pressed and let go, with Shift held if asked.
+  async press(key, { shift = false } = {}) {
+    const codes = { Escape: ["Escape", 27], Enter: ["Enter", 13], Tab: ["Tab", 9], " ": ["Space", 32] };
+    const [code, windowsVirtualKeyCode] = codes[key] ?? [key, 0];
+    const modifiers = shift ? 8 : 0;
+    const send = (type, k, c, v) => this.send("Input.dispatchKeyEvent", { type, key: k, code: c, modifiers, windowsVirtualKeyCode: v });
+    if (shift) await send("rawKeyDown", "Shift", "ShiftLeft", 16);
+    await send("rawKeyDown", key, code, windowsVirtualKeyCode);
+    await send("keyUp", key, code, windowsVirtualKeyCode);
+    if (shift) await send("keyUp", "Shift", "ShiftLeft", 16);
+  }
+
+  bringToFront() {
+    return this.send("Page.bringToFront");
+  }
+
+  // The seconds that the page's thread has been busy so far.
+  async busySeconds() {
+    if (!this.performance) this.performance = await this.send("Performance.enable");
+    return (await this.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  }
+
+  // The origin's storage (its service worker, its caches) taken away.
+  clearOrigin(origin) {
+    return this.send("Storage.clearDataForOrigin", { origin, storageTypes: "all" });
+  }
+
   // The page as the screen shows it, in the screen's pixels (PNG).
   async screenshotData() {
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
@@ -176,6 +211,7 @@ export class Page {
 
 export class Browser {
   constructor(child, connection, profile) {
+    this.engine = "chromium";
     this.child = child;
     this.connection = connection;
     this.profile = profile;

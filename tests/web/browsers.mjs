@@ -1,0 +1,19 @@
+// The browsers that the page's tests run in, by name: Chromium (over its
+// DevTools pipe) and Firefox (over WebDriver BiDi), with the same pages.
+import { spawnSync } from "node:child_process";
+import * as chromium from "./chromium.mjs";
+import * as firefox from "./firefox.mjs";
+
+const engines = { chromium, firefox };
+
+export function launch(engine = "chromium") {
+  const driver = engines[engine];
+  if (!driver) throw new Error(`no browser '${engine}' (chromium, firefox)`);
+  return driver.launch();
+}
+
+// The command that a browser's package puts on PATH.
+export function installed(engine) {
+  const names = { chromium: "command -v chromium", firefox: "command -v firefox-esr || command -v firefox" };
+  return spawnSync("sh", ["-c", names[engine]], { stdio: "ignore" }).status === 0;
+}
