@@ -1,22 +1,25 @@
-// The fire's page in a real browser: Debian's Chromium, headless, driven over
-// its DevTools pipe (chromium.mjs); the page served from 127.0.0.1. One case
-// a row of the tables.
-//   node browser_test.mjs WEB-BUILD-DIR PICTURE-CHECK SHOT-DIR
+// The fire's page in a real browser, headless: Debian's Chromium over its
+// DevTools pipe (chromium.mjs) or Firefox ESR over WebDriver BiDi
+// (firefox.mjs); the page served from 127.0.0.1. One case a row of the tables.
+//   node browser_test.mjs chromium|firefox WEB-BUILD-DIR PICTURE-CHECK SHOT-DIR
 import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { launch } from "./chromium.mjs";
+import { launch } from "./browsers.mjs";
 import { fail, newPage, pause, tally, until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
-const [webBuild, pictureCheck, shots] = process.argv.slice(2);
+const [engine, webBuild, pictureCheck, shots] = process.argv.slice(2);
+const shot = (name) => join(shots, engine === "chromium" ? `web-${name}.png` : `web-${engine}-${name}.png`);
 const site = join(webBuild, "site");  // what the web zip holds
 const message = "This program must run at a minimum of 16-bit color (65535)";
 // The policy that a strict static host sets: the page must need no more.
 const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
-// A run: Start, fire, Stop, a rate. headless Chromium's screen.colorDepth is 24.
+// A run: Start, fire, Stop, a rate. Both headless browsers' screen.colorDepth
+// is 24. The default run is long enough to count the frames the browser
+// draws during it: the screen's rate, 60 a second here.
 const cases = [
-  { name: "default", query: "", format: 24, accessible: true },
+  { name: "default", query: "", format: 24, accessible: true, drawn: 50 },
   { name: "depth32", query: "?depth=32", format: 32 },
   { name: "depth16", query: "?depth=16", format: 16 },
   { name: "depth8", query: "?depth=8", message: true },
@@ -55,9 +58,11 @@ async function pictureMatches(page, format) {
   return { ok: result.status === 0, report: (result.stdout + result.stderr).trim() };
 }
 
-// Whether the accessibility tree has a node of this role and name.
+// Whether the accessibility tree has a node of this role and name (yes where
+// the browser's driver gives no tree: Chromium's runs check it).
 async function hasAccessible(page, role, name) {
-  return (await page.accessibleNodes()).some((n) => n.role === role && n.name === name);
+  const nodes = await page.accessibleNodes();
+  return !nodes || nodes.some((n) => n.role === role && n.name === name);
 }
 
 // The shown window's zoom, whether it and its close box lie inside the
@@ -103,12 +108,11 @@ async function runCase(browser, ports, c) {
     if (dialog.left < 0 || dialog.right > dialog.width) fail(`the message box does not fit: ${JSON.stringify(dialog)}`);
     if (!(await hasAccessible(page, "dialog", "Invalid Colormode")))
       fail("the message box is no dialog named by its caption");
-    await page.screenshot(join(shots, `web-${c.name}.png`));
+    await page.screenshot(shot(c.name));
     const icon = await page.$eval(".fire-info", (e) => e.getAttribute("aria-hidden"));
     if (icon !== "true") fail("the message's icon is read out");
     if (c.closeWith) {
-      await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: c.closeWith, code: c.closeWith, windowsVirtualKeyCode: 27 });
-      await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: c.closeWith, code: c.closeWith, windowsVirtualKeyCode: 27 });
+      await page.press(c.closeWith);
     } else {
       await page.click("#OK");
     }
@@ -135,13 +139,22 @@ async function runCase(browser, ports, c) {
       return { button: at("Command1"), picture: at("Picture1"), client: [client.left, client.width] };
     });
     const before = await places();
+    // The frames the browser draws: its requestAnimationFrame callbacks.
+    await page.evaluate(() => {
+      window.fireDrawn = 0;
+      const count = () => { ++window.fireDrawn; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    });
     const started = Date.now();
     await page.click("#Command1");
     await until("Stop on the button", async () => (await text("Command1")) === "Stop");
     await until("fire in the picture", async () => (await pictureMatches(page, c.format)).ok);
-    await pause(1500);  // a short run
+    const drawnFrom = { frames: await page.evaluate(() => window.fireDrawn), at: Date.now() };
+    await pause(c.drawn ? 3000 : 1500);  // a short run
+    const drawn = ((await page.evaluate(() => window.fireDrawn)) - drawnFrom.frames) / ((Date.now() - drawnFrom.at) / 1000);
     await page.click("#Command1");
     const stopped = Date.now();
+    if (c.drawn && !(drawn >= c.drawn)) fail(`the browser drew ${drawn.toFixed(1)} frames a second during the run`);
     const rate = new RegExp(`^\\d+\\${c.separator ?? "."}\\d\\d FPS$`);
     const label = await until("a rate in the label", async () => {
       const l = await text("Label1");
@@ -177,11 +190,11 @@ async function runCase(browser, ports, c) {
       const fit = await windowFit(page);
       if (!fit.inside || fit.scrolls) fail(`after a run the window does not fit: ${JSON.stringify(fit)}`);
     }
-    await page.screenshot(join(shots, `web-${c.name}.png`));
+    await page.screenshot(shot(c.name));
     await page.click(".fire-close");
     await until("the end of the program", () => page.$("body[data-ended='0']"));
     if (await page.$("#Command1, #Label1, #Picture1")) fail("the ended program's controls still have their ids");
-    console.log(`${c.name}: ${label}, ${puts} frames put in ${outside.toFixed(2)} s, ${check.report}`);
+    console.log(`${c.name}: ${label}, ${puts} frames put in ${outside.toFixed(2)} s, ${drawn.toFixed(1)} drawn a second, ${check.report}`);
   }
   if (errors.length) fail(`errors in the console: ${errors.join(" | ")}`);
   await page.close();
@@ -219,7 +232,7 @@ async function fileCase(browser) {
 const build = await serve(site);
 const hosted = await serve(site, { prefix: "/some/folder/", headers: { "Content-Security-Policy": strictPolicy } });
 const ports = { build: build.port, site: hosted.port };
-const browser = await launch();
+const browser = await launch(engine);
 const counts = tally();
 const attempt = counts.attempt;
 try {
@@ -235,5 +248,5 @@ try {
   build.server.close();
   hosted.server.close();
 }
-console.log(`browser: ${counts.passed} passed, ${counts.failed} failed`);
+console.log(`browser (${engine}): ${counts.passed} passed, ${counts.failed} failed`);
 process.exit(counts.failed ? 1 : 0);

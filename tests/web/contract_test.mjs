@@ -1,29 +1,23 @@
 // The platform contract's table on the web backend: the contract page
-// (tests/contract, built in the web tree) in Debian's Chromium; its lines come
+// (tests/contract, built in the web tree) in a browser; its lines come
 // through the console. Then the two ends: a press of End ends the program
 // from inside the pump (status 3) and from inside the event loop (4).
-//   node contract_test.mjs WEB-BUILD-DIR
-import { launch } from "./chromium.mjs";
+//   node contract_test.mjs chromium|firefox WEB-BUILD-DIR
+import { launch } from "./browsers.mjs";
 import { until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
-const [webBuild] = process.argv.slice(2);
+const [engine, webBuild] = process.argv.slice(2);
 const kWaitSeconds = 60;  // the table's cases take a while under load
 
 async function open(browser, port, query) {
   const page = await browser.newPage();
-  const lines = [];
-  page.connection.listeners.set(page.sessionId, ((listener) => (method, params) => {
-    if (method === "Runtime.consoleAPICalled" && params.type === "log")
-      lines.push(params.args.map((a) => a.value ?? "").join(" "));
-    listener(method, params);
-  })(page.connection.listeners.get(page.sessionId)));
   await page.goto(`http://127.0.0.1:${port}/${query}`);
-  return { page, lines };
+  return { page, lines: page.logs };
 }
 
 const { server, port } = await serve(`${webBuild}/contract-site`);
-const browser = await launch();
+const browser = await launch(engine);
 let failed = false;
 try {
   const { page, lines } = await open(browser, port, "");
