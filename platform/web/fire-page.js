@@ -56,9 +56,22 @@
   document.head.append(manifest);
 
   const sandboxed = self.origin === "null";  // a frame sandboxed without allow-same-origin
+  // The policy's refusal of WebAssembly, as its event tells it ("wasm-eval"
+  // in Chromium, "eval" in Firefox: the page itself evaluates nothing).
+  const policyHeard = [];  // what waits for it
   document.addEventListener("securitypolicyviolation", (e) => {
-    if (e.blockedURI === "wasm-eval") refusedWasm = true;
+    if (e.blockedURI !== "wasm-eval" && e.blockedURI !== "eval") return;
+    refusedWasm = true;
+    for (const heard of policyHeard.splice(0)) heard();
   });
+  // Whether the policy refused WebAssembly: its event may come a little
+  // after the compile error it caused (in Firefox), so it is waited for.
+  const kPolicyWaitMs = 250;
+  const policyRefused = (message) => refusedWasm || /Content Security Policy|unsafe-eval|\bCSP\b/i.test(message) ||
+    new Promise((resolve) => {
+      policyHeard.push(() => resolve(true));
+      setTimeout(() => resolve(refusedWasm), kPolicyWaitMs);
+    });
 
   // A fault of the running program (a trap, an error thrown through it).
   const stopped = (detail) => tell("stopped", "The program stopped on an error. Reload the page to start it again.",
@@ -85,8 +98,8 @@
         return await WebAssembly.instantiateStreaming(response, imports);
       return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
     } catch (e) {
-      // The policy's refusal comes as a compile error; its event may follow it.
-      const refused = refusedWasm || /Content Security Policy|unsafe-eval/i.test(e.message);
+      // The policy's refusal comes as a compile error.
+      const refused = await policyRefused(String(e.message));
       throw Object.assign(e, { kind: refused ? "policy" : "compile" });
     }
   }

@@ -95,7 +95,7 @@ export class Page {
     this.logs = [];  // the console's other lines
     connection.listeners.set(context, (method, params) => {
       if (method !== "log.entryAdded") return;
-      const text = params.args ? params.args.map((a) => a.value ?? "").join(" ") : params.text;
+      const text = params.text ?? (params.args ?? []).map((a) => a.value ?? "").join(" ");
       if (params.level === "error") this.errors.push(text ?? "");
       else this.logs.push(text ?? "");
     });

@@ -29,9 +29,12 @@ export async function newPage(browser, viewport) {
 }
 
 // Runs each case, counting; a failure is told and the next case runs.
+// FIRE_WEB_CASES (a regular expression) runs only the cases it matches.
 export function tally() {
   const counts = { passed: 0, failed: 0 };
+  const only = process.env.FIRE_WEB_CASES ? new RegExp(process.env.FIRE_WEB_CASES) : null;
   counts.attempt = async (name, run) => {
+    if (only && !only.test(name)) return;
     try {
       await run();
       ++counts.passed;

@@ -1,17 +1,19 @@
-// The page as its users meet it beyond a run, in Debian's Chromium: what it
+// The page as its users meet it beyond a run, in Chromium or Firefox: what it
 // says when it cannot run, the web app it installs as and its offline copy,
 // the fire's pixels at every common pixel ratio, and what a keyboard's or a
-// screen reader's user is given in each of its states.
-//   node page_test.mjs WEB-BUILD-DIR
+// screen reader's user is given in each of its states. What a browser's
+// driver cannot give (Firefox's: the accessibility tree, a theme, a page
+// without script, the install check) is left to the other.
+//   node page_test.mjs chromium|firefox WEB-BUILD-DIR
 import { cpSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { launch } from "./chromium.mjs";
+import { launch } from "./browsers.mjs";
 import { fail, newPage, pause, tally, until } from "./helpers.mjs";
 import { decodePng } from "./png.mjs";
 import { serve } from "./serve.mjs";
 
-const [webBuild] = process.argv.slice(2);
+const [engine, webBuild] = process.argv.slice(2);
 const site = join(webBuild, "site");
 const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
@@ -20,6 +22,9 @@ const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 const failures = [
   { name: "no wasm", missing: [".wasm"], kind: "fetch", words: /could not load its program \(fire\.wasm\)/ },
   { name: "no module", missing: ["/fire.js"], kind: "script", words: /could not load its program \(fire\.js\)/ },
+  // A program cut short: not a policy's refusal, though the page waits a
+  // moment for one (a browser may tell the policy after the error).
+  { name: "damaged wasm", damaged: [".wasm"], kind: "compile", words: /fire\.wasm is damaged/ },
   { name: "policy without wasm", headers: { "Content-Security-Policy": "default-src 'self'" }, kind: "policy",
     words: /Content-Security-Policy does not allow WebAssembly.*'wasm-unsafe-eval'/ },
   { name: "sandbox", headers: { "Content-Security-Policy": "sandbox allow-scripts" }, kind: "sandbox",
@@ -34,7 +39,7 @@ const failures = [
 ];
 
 async function failureCase(browser, c) {
-  const hosted = await serve(site, { missing: c.missing ?? [], headers: c.headers ?? {} });
+  const hosted = await serve(site, { missing: c.missing ?? [], damaged: c.damaged ?? [], headers: c.headers ?? {} });
   const { page, errors } = await newPage(browser);
   try {
     if (c.fault) {
@@ -47,7 +52,7 @@ async function failureCase(browser, c) {
         };
       });
     }
-    if (c.noScript) await page.send("Emulation.setScriptExecutionDisabled", { value: true });
+    if (c.noScript && (await page.disableScripts()) === null) return;
     await page.goto(`http://127.0.0.1:${hosted.port}/`);
     if (c.noScript) {
       await pause(500);
@@ -60,13 +65,16 @@ async function failureCase(browser, c) {
       // Nothing of the page's own ran: after a while its note asks for a
       // reload, a status read out as it appears; until then it is out of the
       // accessibility tree.
-      const inTree = async () => (await page.accessibleNodes()).some((n) => /If the fire does not appear/.test(n.name));
-      if (await inTree()) fail("the note for a page whose script never came is in the tree from the start");
+      const inTree = async () => {
+        const nodes = await page.accessibleNodes();
+        return nodes ? nodes.some((n) => /If the fire does not appear/.test(n.name)) : null;
+      };
+      if ((await inTree()) === true) fail("the note for a page whose script never came is in the tree from the start");
       await pause(10500);
       const late = await page.$eval(".fire-late", (e) => [getComputedStyle(e).visibility, e.getAttribute("role")]);
       if (late[0] !== "visible" || late[1] !== "status")
         fail(`the note for a page whose script never came is not shown as a status (${late.join(", ")})`);
-      if (!(await inTree())) fail("the note, shown, is not in the accessibility tree");
+      if ((await inTree()) === false) fail("the note, shown, is not in the accessibility tree");
       return;
     }
     if (c.fault) {
@@ -98,14 +106,16 @@ async function appCase(browser) {
   try {
     await page.goto(`http://127.0.0.1:${hosted.port}/app/`);
     await until("the fire window", () => page.$("#Command1"));
-    const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
-    if (installabilityErrors.length) fail(`not installable: ${JSON.stringify(installabilityErrors)}`);
-    const manifest = await page.send("Page.getAppManifest");
-    if (manifest.errors.length) fail(`the manifest: ${JSON.stringify(manifest.errors)}`);
-    const parsed = JSON.parse(manifest.data);
-    const sizes = parsed.icons.map((i) => i.sizes).sort().join(" ");
-    if (sizes !== "192x192 512x512" || parsed.display !== "standalone" || parsed.start_url !== "./")
-      fail(`the manifest says: ${manifest.data}`);
+    if (page.engine === "chromium") {  // Firefox installs no web apps
+      const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+      if (installabilityErrors.length) fail(`not installable: ${JSON.stringify(installabilityErrors)}`);
+      const manifest = await page.send("Page.getAppManifest");
+      if (manifest.errors.length) fail(`the manifest: ${JSON.stringify(manifest.errors)}`);
+      const parsed = JSON.parse(manifest.data);
+      const sizes = parsed.icons.map((i) => i.sizes).sort().join(" ");
+      if (sizes !== "192x192 512x512" || parsed.display !== "standalone" || parsed.start_url !== "./")
+        fail(`the manifest says: ${manifest.data}`);
+    }
     await until("the offline copy", () => page.evaluate(async () => {
       const ready = await navigator.serviceWorker.ready;
       return ready.active?.state === "activated" && (await caches.keys()).length === 1;
@@ -142,7 +152,6 @@ async function hiddenTabCase(browser, port) {
       };
       Object.defineProperty(window, "fireTestPuts", { get: () => puts });
     });
-    await page.send("Performance.enable");
     await page.goto(`http://127.0.0.1:${port}/`);
     await until("the fire window", () => page.$("#Command1"));
     const label = () => page.$eval("#Label1", (e) => e.textContent);
@@ -155,19 +164,19 @@ async function hiddenTabCase(browser, port) {
       return parseFloat(await label());
     };
     const visible = await run(() => pause(2000));
-    const busy = async () => (await page.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    const busy = () => page.busySeconds();
     let hidden = {};
     const rate = await run(async () => {
       await pause(500);
       other = await browser.newPage();
-      await other.send("Page.bringToFront");
+      await other.bringToFront();
       await until("the tab hidden", async () => (await page.evaluate(() => document.visibilityState)) === "hidden");
       await pause(300);
       const t0 = Date.now(), p0 = await page.evaluate(() => window.fireTestPuts), b0 = await busy();
       await pause(3000);
       const t1 = Date.now(), p1 = await page.evaluate(() => window.fireTestPuts), b1 = await busy();
       hidden = { puts: p1 - p0, core: (b1 - b0) / ((t1 - t0) / 1000) };
-      await page.send("Page.bringToFront");
+      await page.bringToFront();
       await until("the tab shown", async () => (await page.evaluate(() => document.visibilityState)) === "visible");
       await pause(500);
     });
@@ -275,8 +284,7 @@ async function offlineCase(browser, row) {
   } finally {
     // The origin's worker and copies go with the row: a later row's server
     // may get the same port.
-    await page.send("Storage.clearDataForOrigin", { origin: `http://127.0.0.1:${hosted.port}`, storageTypes: "all" })
-      .catch(() => {});
+    await page.clearOrigin(`http://127.0.0.1:${hosted.port}`)?.catch(() => {});
     await page.close();
     hosted.server.close();
     rmSync(scratch, { recursive: true, force: true });
@@ -307,8 +315,11 @@ async function pixelsCase(browser, port, viewport, ratio) {
                data: Array.from(canvas.getContext("2d").getImageData(0, 0, 100, 100).data) };
     });
     const shot = decodePng(await page.screenshotData());
+    // On whole screen pixels, within what the layout's own units leave
+    // (Firefox keeps positions in 60ths of a CSS pixel, and scales them in
+    // floating point): the screenshot below is the judge of every pixel.
     const k = shown.pixels, x0 = Math.round(shown.left * ratio), y0 = Math.round(shown.top * ratio);
-    if (k < 1 || Math.abs(shown.left * ratio - x0) > 0.01 || Math.abs(shown.top * ratio - y0) > 0.01)
+    if (k < 1 || Math.abs(shown.left * ratio - x0) > 0.05 || Math.abs(shown.top * ratio - y0) > 0.05)
       fail(`the picture stands at ${shown.left * ratio}, ${shown.top * ratio} screen pixels, ${k} to a pixel`);
     let wrong = 0, first = "";
     for (let j = 0; j < 100; ++j) for (let i = 0; i < 100; ++i) for (let v = 0; v < k; ++v) for (let u = 0; u < k; ++u) {
@@ -362,6 +373,21 @@ function contrastIn(page) {
   });
 }
 
+// The tree's heading, the window named "Fire" once, and the close box named
+// once.
+function checkTree(nodes) {
+  if (!nodes.some((n) => n.role === "heading" && n.level === 1 && n.name === "Fire")) fail("no heading of level 1");
+  // The window is "Fire" once, as a region (its picture an image of that
+  // name); its caption bar's text is not read again beside the heading's.
+  // (The document's title and the text's own boxes are not read as such.)
+  const named = nodes.filter((n) => n.name === "Fire" && !["RootWebArea", "InlineTextBox"].includes(n.role))
+    .map((n) => n.role).sort();
+  if (JSON.stringify(named) !== JSON.stringify(["StaticText", "heading", "image", "region"]))
+    fail(`"Fire" is read as ${named.join(", ")}`);
+  const close = nodes.find((n) => n.role === "button" && n.name === "Close");
+  if (!close || close.description) fail(`the close box is told as ${JSON.stringify(close)}`);
+}
+
 // What a keyboard's and a screen reader's user meet: the page's heading, the
 // close box named once, no ring until a key is pressed and then a whole one,
 // the contrast of everything in both themes, the end told and focused, and
@@ -369,23 +395,14 @@ function contrastIn(page) {
 async function accessCase(browser, port, scheme) {
   const { page, errors } = await newPage(browser);
   try {
-    await page.setColorScheme(scheme);
+    if ((await page.setColorScheme(scheme)) === null && scheme !== "light") return;
     await page.evaluateOnNewDocument(() => {
       window.fireNamesBefore = Object.getOwnPropertyNames(window);
     });
     await page.goto(`http://127.0.0.1:${port}/`);
     await until("the fire window", () => page.$("#Command1"));
-    const nodes = await page.accessibleNodes();
-    if (!nodes.some((n) => n.role === "heading" && n.level === 1 && n.name === "Fire")) fail("no heading of level 1");
-    // The window is "Fire" once, as a region (its picture an image of that
-    // name); its caption bar's text is not read again beside the heading's.
-    // (The document's title and the text's own boxes are not read as such.)
-    const named = nodes.filter((n) => n.name === "Fire" && !["RootWebArea", "InlineTextBox"].includes(n.role))
-      .map((n) => n.role).sort();
-    if (JSON.stringify(named) !== JSON.stringify(["StaticText", "heading", "image", "region"]))
-      fail(`"Fire" is read as ${named.join(", ")}`);
-    const close = nodes.find((n) => n.role === "button" && n.name === "Close");
-    if (!close || close.description) fail(`the close box is told as ${JSON.stringify(close)}`);
+    const nodes = (await page.accessibleNodes()) ?? [];
+    if (page.engine === "chromium") checkTree(nodes);
     const ring = (selector) => page.$eval(selector, (e) => {
       const s = getComputedStyle(e);
       return { focused: document.activeElement === e, style: s.outlineStyle, width: parseFloat(s.outlineWidth),
@@ -401,12 +418,7 @@ async function accessCase(browser, port, scheme) {
       /\d FPS$/.test(await page.$eval("#Label1", (e) => e.textContent)));
     if ((await ring("#Command1")).style !== "none") fail("a click rings the button");
     // Shift+Tab from Start is the close box, before it in the window.
-    await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Shift", code: "ShiftLeft", modifiers: 8,
-                                                windowsVirtualKeyCode: 16 });
-    await page.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Tab", code: "Tab", modifiers: 8,
-                                                windowsVirtualKeyCode: 9 });
-    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Tab", code: "Tab", modifiers: 8, windowsVirtualKeyCode: 9 });
-    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Shift", code: "ShiftLeft", windowsVirtualKeyCode: 16 });
+    await page.press("Tab", { shift: true });
     const keyed = await ring(".fire-window:not([hidden]) .fire-close");
     // Inside its own box: the window's edge cannot cut it.
     if (!keyed.focused || keyed.style !== "solid" || keyed.offset > -keyed.width)
@@ -440,7 +452,7 @@ async function accessCase(browser, port, scheme) {
 }
 
 const hosted = await serve(site, { headers: { "Content-Security-Policy": strictPolicy } });
-const browser = await launch();
+const browser = await launch(engine);
 const counts = tally();
 try {
   for (const c of failures) await counts.attempt(c.name, () => failureCase(browser, c));
@@ -460,5 +472,5 @@ try {
   await browser.close();
   hosted.server.close();
 }
-console.log(`page: ${counts.passed} passed, ${counts.failed} failed`);
+console.log(`page (${engine}): ${counts.passed} passed, ${counts.failed} failed`);
 process.exit(counts.failed ? 1 : 0);

@@ -4,7 +4,8 @@
 // it under a path (`prefix`, as a site in a sub-folder of a server is), with
 // headers of its own (a Content-Security-Policy, say), without some of its
 // files (`missing`: paths that end so are 404, as on a host that lacks them;
-// `failing`: paths that end so are 503, as on a host in trouble)
+// `failing`: paths that end so are 503, as on a host in trouble; `damaged`:
+// paths that end so come cut to their first half, as an upload that broke off)
 // with pages of its own (`pages`: path -> HTML), and as a production host
 // serves it (`hosting`: gzip where asked for, and the cache headers that
 // HOSTING.txt gives).
@@ -26,7 +27,7 @@ const types = {
 
 const compressed = new Set([".html", ".js", ".wasm", ".css", ".webmanifest", ".txt"]);
 
-export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], failing = [],
+export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], failing = [], damaged = [],
                                 pages = {}, hosting = false } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
@@ -51,6 +52,7 @@ export function serve(folder, { prefix = "/", headers = {}, index = "index.html"
     }
     try {
       let body = await readFile(file);
+      if (damaged.some((end) => whole.endsWith(end))) body = body.subarray(0, body.length >> 1);
       const head = { ...headers, "Content-Type": types[extname(file)] ?? "application/octet-stream" };
       if (hosting) {
         // A build's own folder never changes; the files at the top do.
