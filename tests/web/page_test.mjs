@@ -205,6 +205,11 @@ const offlineRows = [
   { name: "broken deploy, the host answers 503", hosting: true, broken: "503" },
   { name: "the site's other pages are the network's", hosting: true, prefix: "/", other: true },
   { name: "a host without folder index", hosting: true, noIndex: true },
+  // The folder's address without its slash, where the host's redirect to the
+  // folder may be cached (HOSTING.txt): opened so online, then offline.
+  { name: "the address without its slash", hosting: true, slashless: true },
+  // A host that sends the folder on to its index.html.
+  { name: "a host that redirects the folder to index.html", hosting: true, toIndex: true },
   { name: "under Trusted Types", hosting: true,
     headers: { "Content-Security-Policy": `${strictPolicy}; require-trusted-types-for 'script'` } },
 ];
@@ -230,10 +235,13 @@ async function offlineCase(browser, row) {
   const prefix = row.prefix ?? "/app/";
   const failing = [];
   const hosted = await serve(current, { prefix, hosting: row.hosting, headers: row.headers ?? {}, failing,
-                                        index: row.noIndex ? "no-index.html" : "index.html",
+                                        index: row.noIndex ? "no-index.html" : "index.html", redirects: {
+                                          ...(row.slashless ? { [prefix.slice(0, -1)]: { status: 301, to: prefix,
+                                            headers: { "Cache-Control": "public, max-age=31536000" } } } : {}),
+                                          ...(row.toIndex ? { [prefix]: { status: 302, to: `${prefix}index.html` } } : {}) },
                                         pages: row.other ? { "/other.html": "<!doctype html><title>Other</title><p>Another page</p>" } : {} });
   const { page, errors } = await newPage(browser);
-  const address = `http://127.0.0.1:${hosted.port}${prefix}${row.noIndex ? "index.html" : ""}`;
+  const address = `http://127.0.0.1:${hosted.port}${row.slashless ? prefix.slice(0, -1) : prefix}${row.noIndex ? "index.html" : ""}`;
   const kept = () => page.evaluate(async () => (await caches.keys()).map((k) => k.split(" ").pop()));
   const shows = () => page.evaluate(() => {
     const sheet = document.querySelector("link[rel=stylesheet]");

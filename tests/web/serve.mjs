@@ -6,7 +6,8 @@
 // files (`missing`: paths that end so are 404, as on a host that lacks them;
 // `failing`: paths that end so are 503, as on a host in trouble; `damaged`:
 // paths that end so come cut to their first half, as an upload that broke off)
-// with pages of its own (`pages`: path -> HTML), and as a production host
+// with pages of its own (`pages`: path -> HTML), redirects (`redirects`:
+// path -> { status, to, headers }), and as a production host
 // serves it (`hosting`: gzip where asked for, and the cache headers that
 // HOSTING.txt gives).
 import { createServer } from "node:http";
@@ -28,12 +29,17 @@ const types = {
 const compressed = new Set([".html", ".js", ".wasm", ".css", ".webmanifest", ".txt"]);
 
 export function serve(folder, { prefix = "/", headers = {}, index = "index.html", missing = [], failing = [], damaged = [],
-                                pages = {}, hosting = false } = {}) {
+                                pages = {}, redirects = {}, hosting = false } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const whole = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     if (pages[whole] !== undefined) {
       response.writeHead(200, { "Content-Type": "text/html" }).end(pages[whole]);
+      return;
+    }
+    const redirect = redirects[whole];
+    if (redirect) {
+      response.writeHead(redirect.status, { ...redirect.headers, Location: redirect.to }).end();
       return;
     }
     if (failing.some((end) => whole.endsWith(end))) {
