@@ -1,6 +1,5 @@
 // The browsers that the page's tests run in, by name: Chromium (over its
 // DevTools pipe) and Firefox (over WebDriver BiDi), with the same pages.
-import { spawnSync } from "node:child_process";
 import * as chromium from "./chromium.mjs";
 import * as firefox from "./firefox.mjs";
 
@@ -12,8 +11,3 @@ export function launch(engine = "chromium") {
   return driver.launch();
 }
 
-// The command that a browser's package puts on PATH.
-export function installed(engine) {
-  const names = { chromium: "command -v chromium", firefox: "command -v firefox-esr || command -v firefox" };
-  return spawnSync("sh", ["-c", names[engine]], { stdio: "ignore" }).status === 0;
-}

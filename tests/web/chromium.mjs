@@ -3,25 +3,18 @@
 // console's errors) with nothing to install beyond Debian's chromium and node.
 // Chromium reads the protocol's messages on descriptor 3 and writes on 4, each
 // a JSON text ended by a NUL byte.
-import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { BrowserBase, Calls, PageBase, browserPath } from "./page_base.mjs";
 
-const kReplyTimeoutMs = 60000;
-
-export function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  const found = spawnSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" });
-  if (found.status !== 0) throw new Error("no chromium on PATH (script/bootstrap web installs it)");
-  return found.stdout.trim();
-}
+export const chromiumPath = () => browserPath("CHROMIUM", ["chromium", "chromium-browser"]);
 
 class Connection {
   constructor(toBrowser, fromBrowser) {
     this.toBrowser = toBrowser;
-    this.nextId = 1;
-    this.waiting = new Map();  // id -> { resolve, reject, timer }
+    this.calls = new Calls();
     this.listeners = new Map();  // sessionId -> (method, params) => void
     let pending = "";
     fromBrowser.setEncoding("utf8");
@@ -36,35 +29,22 @@ class Connection {
   }
 
   receive(message) {
-    if (message.id !== undefined) {
-      const call = this.waiting.get(message.id);
-      if (!call) return;
-      this.waiting.delete(message.id);
-      clearTimeout(call.timer);
-      if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
-      else call.resolve(message.result);
-    } else {
-      this.listeners.get(message.sessionId ?? "")?.(message.method, message.params);
-    }
+    if (message.id !== undefined) this.calls.settle(message.id, message.error?.message, message.result);
+    else this.listeners.get(message.sessionId ?? "")?.(message.method, message.params);
   }
 
   send(method, params = {}, sessionId) {
-    const id = this.nextId++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.waiting.delete(id);
-        reject(new Error(`${method}: no reply from the browser`));
-      }, kReplyTimeoutMs);
-      this.waiting.set(id, { resolve, reject, timer, method });
+    return this.calls.call(method, (id) => {
+      const message = { id, method, params };
+      if (sessionId) message.sessionId = sessionId;
       this.toBrowser.write(JSON.stringify(message) + "\0");
     });
   }
 }
 
-export class Page {
+export class Page extends PageBase {
   constructor(connection, targetId, sessionId) {
+    super();
     this.connection = connection;
     this.targetId = targetId;
     this.sessionId = sessionId;
@@ -131,25 +111,7 @@ export class Page {
     return result.result.value;
   }
 
-  // Whether an element matches.
-  $(selector) {
-    return this.evaluate((s) => document.querySelector(s) !== null, selector);
-  }
-
-  // fn(element) for the first match; throws when nothing matches.
-  $eval(selector, fn, ...args) {
-    return this.evaluate(
-      `(s, ...a) => { const e = document.querySelector(s); if (!e) throw new Error("no " + s); return (${fn})(e, ...a); }`,
-      selector, ...args);
-  }
-
-  // A click of the mouse in the middle of the element, as a user's.
-  async click(selector) {
-    const { x, y } = await this.$eval(selector, (e) => {
-      e.scrollIntoView({ block: "center", inline: "center" });
-      const r = e.getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    });
+  async pressAt(x, y) {
     await this.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
     await this.send("Input.dispatchMouseEvent", { type: "mousePressed", x, y, button: "left", clickCount: 1 });
     await this.send("Input.dispatchMouseEvent", { type: "mouseReleased", x, y, button: "left", clickCount: 1 });
@@ -188,9 +150,6 @@ export class Page {
     return Buffer.from(data, "base64");
   }
 
-  async screenshot(path) {
-    writeFileSync(path, await this.screenshotData());
-  }
 
   // The accessibility tree's nodes that a screen reader is given:
   // { role, name, description, level }.
@@ -209,12 +168,9 @@ export class Page {
   }
 }
 
-export class Browser {
+export class Browser extends BrowserBase {
   constructor(child, connection, profile) {
-    this.engine = "chromium";
-    this.child = child;
-    this.connection = connection;
-    this.profile = profile;
+    super("chromium", "Browser.close", child, connection, profile);
   }
 
   async newPage() {
@@ -223,15 +179,6 @@ export class Browser {
     const page = new Page(this.connection, targetId, sessionId);
     await page.start();
     return page;
-  }
-
-  async close() {
-    const exited = new Promise((resolve) => this.child.once("exit", resolve));
-    await this.connection.send("Browser.close").catch(() => {});
-    const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
-    await exited;
-    clearTimeout(timer);
-    rmSync(this.profile, { recursive: true, force: true });
   }
 }
 

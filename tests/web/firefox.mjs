@@ -6,20 +6,15 @@
 // (the accessibility tree, a theme, a page without script) is null here, and
 // a test leaves that part to Chromium.
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { BrowserBase, Calls, PageBase, browserPath } from "./page_base.mjs";
 import { connect } from "./websocket.mjs";
 
-const kReplyTimeoutMs = 60000;
 const kStartSeconds = 60;
 
-export function firefoxPath() {
-  if (process.env.FIREFOX) return process.env.FIREFOX;
-  const found = spawnSync("sh", ["-c", "command -v firefox-esr || command -v firefox"], { encoding: "utf8" });
-  if (found.status !== 0) throw new Error("no firefox-esr on PATH (script/bootstrap web installs it)");
-  return found.stdout.trim();
-}
+export const firefoxPath = () => browserPath("FIREFOX", ["firefox-esr", "firefox"]);
 
 // A profile that starts straight into a page: no first run, no updates, no
 // calls home.
@@ -43,24 +38,15 @@ const kPrefs = {
 class Connection {
   constructor(socket) {
     this.socket = socket;
-    this.nextId = 1;
-    this.waiting = new Map();
+    this.calls = new Calls();
     this.listeners = new Map();  // context -> (method, params) => void
     socket.onmessage = (text) => this.receive(JSON.parse(text));
-    socket.onclose = () => {
-      for (const call of this.waiting.values()) call.reject(new Error(`${call.method}: the browser went away`));
-      this.waiting.clear();
-    };
+    socket.onclose = () => this.calls.failAll("the browser went away");
   }
 
   receive(message) {
     if (message.id !== undefined) {
-      const call = this.waiting.get(message.id);
-      if (!call) return;
-      this.waiting.delete(message.id);
-      clearTimeout(call.timer);
-      if (message.type === "error") call.reject(new Error(`${call.method}: ${message.error}: ${message.message}`));
-      else call.resolve(message.result);
+      this.calls.settle(message.id, message.type === "error" && `${message.error}: ${message.message}`, message.result);
     } else if (message.method) {
       const params = message.params ?? {};
       const context = params.context ?? params.source?.context ?? "";
@@ -69,23 +55,16 @@ class Connection {
   }
 
   send(method, params = {}) {
-    const id = this.nextId++;
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.waiting.delete(id);
-        reject(new Error(`${method}: no reply from the browser`));
-      }, kReplyTimeoutMs);
-      this.waiting.set(id, { resolve, reject, timer, method });
-      this.socket.send(JSON.stringify({ id, method, params }));
-    });
+    return this.calls.call(method, (id) => this.socket.send(JSON.stringify({ id, method, params })));
   }
 }
 
 // WebDriver's names of the keys that are not text.
 const kKeys = { Escape: "\uE00C", Enter: "\uE007", Tab: "\uE004", Shift: "\uE008", Control: "\uE009", " ": " " };
 
-export class Page {
+export class Page extends PageBase {
   constructor(connection, context, userContext, pid) {
+    super();
     this.engine = "firefox";
     this.pid = pid;
     this.connection = connection;
@@ -144,23 +123,8 @@ export class Page {
     return result.result.type === "string" ? JSON.parse(result.result.value) : undefined;
   }
 
-  $(selector) {
-    return this.evaluate((s) => document.querySelector(s) !== null, selector);
-  }
-
-  $eval(selector, fn, ...args) {
-    return this.evaluate(
-      `(s, ...a) => { const e = document.querySelector(s); if (!e) throw new Error("no " + s); return (${fn})(e, ...a); }`,
-      selector, ...args);
-  }
-
-  async click(selector) {
-    const { x, y } = await this.$eval(selector, (e) => {
-      e.scrollIntoView({ block: "center", inline: "center" });
-      const r = e.getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    });
-    await this.send("input.performActions", { context: this.context, actions: [{
+  pressAt(x, y) {
+    return this.send("input.performActions", { context: this.context, actions: [{
       type: "pointer", id: "mouse", parameters: { pointerType: "mouse" },
       actions: [{ type: "pointerMove", x: Math.round(x), y: Math.round(y) }, { type: "pointerDown", button: 0 },
                 { type: "pointerUp", button: 0 }],
@@ -191,9 +155,6 @@ export class Page {
     return Buffer.from(data, "base64");
   }
 
-  async screenshot(path) {
-    writeFileSync(path, await this.screenshotData());
-  }
 
   accessibleNodes() {
     return null;
@@ -211,28 +172,15 @@ export class Page {
   }
 }
 
-export class Browser {
+export class Browser extends BrowserBase {
   constructor(child, connection, profile) {
-    this.engine = "firefox";
-    this.child = child;
-    this.connection = connection;
-    this.profile = profile;
+    super("firefox", "browser.close", child, connection, profile);
   }
 
   async newPage() {
     const { userContext } = await this.connection.send("browser.createUserContext", {});
     const { context } = await this.connection.send("browsingContext.create", { type: "tab", userContext });
     return new Page(this.connection, context, userContext, this.child.pid);
-  }
-
-  async close() {
-    const exited = new Promise((resolve) => this.child.once("exit", resolve));
-    await this.connection.send("browser.close").catch(() => {});
-    const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
-    await exited;
-    clearTimeout(timer);
-    this.connection.socket.close();
-    rmSync(this.profile, { recursive: true, force: true });
   }
 }
 
@@ -241,7 +189,7 @@ export function processTreeSeconds(root) {
   const ticks = Number(spawnSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).stdout) || 100;
   const children = new Map();
   const times = new Map();
-  for (const pid of spawnSync("ls", ["/proc"], { encoding: "utf8" }).stdout.split("\n").filter((n) => /^\d+$/.test(n))) {
+  for (const pid of readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
     let stat;
     try { stat = readFileSync(`/proc/${pid}/stat`, "utf8"); } catch { continue; }
     const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
