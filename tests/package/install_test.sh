@@ -35,7 +35,7 @@ appstreamcli validate --no-net --pedantic "$share/metainfo/$id.metainfo.xml" || 
 grep -qx "Icon=$id" "$entry" || fail "the entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo launches another entry"
-zcat "$share/man/man1/fire.1.gz" | grep -q '^\.TH FIRE 1' || fail "the man page has no title"
+grep -q '^\.TH FIRE 1' <<<"$(zcat "$share/man/man1/fire.1.gz")" || fail "the man page has no title"
 
 # The entry's command, found on PATH as a desktop would find it.
 exec_line=$(sed -n 's/^Exec=//p' "$entry")

@@ -131,7 +131,7 @@ if id nobody >/dev/null 2>&1 && (( EUID == 0 )) && ! pgrep -u nobody >/dev/null;
   chmod 755 "$reachable"
   cp "$build/fire" "$reachable/fire"
   as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups prlimit --nproc=1 "$reachable/fire")
-  if ldd "$build/fire" | grep -q 'libfltk\.so\.1\.4'; then
+  if grep -q 'libfltk\.so\.1\.4' <<<"$(ldd "$build/fire")"; then
     # FLTK 1.4's text needs a thread of Pango's: without one the program says
     # so and ends, rather than abort.
     status=0

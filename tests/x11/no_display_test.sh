@@ -24,7 +24,9 @@ check() {
   fi
 }
 advice='Run it from a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0).'
-if ldd "$fire" | grep -q libwayland-client; then
+# Not a pipe: grep -q stops reading at its match, and pipefail then takes
+# the SIGPIPE of ldd's later lines as a failure.
+if grep -q libwayland-client <<<"$(ldd "$fire")"; then
   # Built with Wayland too (FLTK 1.4): both ways to a display are named.
   both='Run it from a desktop session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY to a running X server (for example DISPLAY=:0).'
   check unset "fire: neither WAYLAND_DISPLAY nor DISPLAY is set, so there is no display to open. $both" \
