@@ -56,11 +56,10 @@
   document.head.append(manifest);
 
   const sandboxed = self.origin === "null";  // a frame sandboxed without allow-same-origin
-  // The policy's refusal of WebAssembly, as its event tells it ("wasm-eval"
-  // in Chromium, "eval" in Firefox: the page itself evaluates nothing).
+  // The policy's refusal of WebAssembly, as its event tells it.
   const policyHeard = [];  // what waits for it
   document.addEventListener("securitypolicyviolation", (e) => {
-    if (e.blockedURI !== "wasm-eval" && e.blockedURI !== "eval") return;
+    if (e.blockedURI !== "wasm-eval") return;
     refusedWasm = true;
     for (const heard of policyHeard.splice(0)) heard();
   });

@@ -379,9 +379,9 @@ mergeInto(LibraryManager.library, {
   // in platform/web/CMakeLists.txt) until their promise settles.
   // A run's yield is a message to ourselves, which some browsers (Firefox)
   // rank above drawing: when no frame has been drawn for kFrameDueMs, the
-  // next is waited for, so that the page is drawn at the screen's rate while the
-  // program computes between its frames. The message after it lets the
-  // browser put the frame on the screen before the program goes on.
+  // next is waited for, so that the page is drawn at the screen's rate
+  // while the program computes between its frames. The message after it
+  // lets the browser put the frame on the screen before the program goes on.
   fire_web_yield: function () {
     const kFrameDueMs = 20;
     return Asyncify.handleAsync(async () => {
