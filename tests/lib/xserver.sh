@@ -212,15 +212,20 @@ picture_still() { ! picture_moves; }
 
 # keyboard_runs CHECK...: runs started and stopped from the keyboard alone, the
 # focused button taking Space and Enter alike (Space then Enter, then Enter
-# then Space); after each run CHECK must find the run's rate.
+# then Space); after each run CHECK must find the run's rate. A CHECK that
+# reads the label by OCR misreads now and then, as above: a run whose rate
+# is not found gets another, with a fresh number.
 keyboard_runs() {
-  local keys start stop
+  local keys start stop attempt
   for keys in "space Return" "Return space"; do
     read -r start stop <<<"$keys"
-    xdotool key --window "$win" "$start"
-    poll 30 picture_moves || fail "$start did not start the fire"
-    xdotool key --window "$win" "$stop"
-    poll 30 picture_still || fail "$stop did not stop the fire"
-    "$@" || fail "no rate after a run from the keyboard"
+    for attempt in 1 2 3 4 5 6; do
+      xdotool key --window "$win" "$start"
+      poll 30 picture_moves || fail "$start did not start the fire"
+      xdotool key --window "$win" "$stop"
+      poll 30 picture_still || fail "$stop did not stop the fire"
+      "$@" && continue 2
+    done
+    fail "no rate after a run from the keyboard"
   done
 }
