@@ -57,10 +57,10 @@ msibuild "$output" "${dialogs[@]}" \
 # case letter may be empty; s and l are text, v is binary, i a number.
 validation=$(mktemp -d)
 trap 'rm -rf "$validation"' EXIT
+# The table's own columns and types, as an .idt file's first two lines.
+columns=$'Table\tColumn\tNullable\tMinValue\tMaxValue\tKeyTable\tKeyColumn\tCategory\tSet\tDescription\ns32\ts32\ts4\tI4\tI4\tS255\tI2\tS32\tS255\tS255'
 {
-  printf 'Table\tColumn\tNullable\tMinValue\tMaxValue\tKeyTable\tKeyColumn\tCategory\tSet\tDescription\n'
-  printf 's32\ts32\ts4\tI4\tI4\tS255\tI2\tS32\tS255\tS255\n'
-  printf '_Validation\tTable\tColumn\n'
+  printf '%s\n_Validation\tTable\tColumn\n' "$columns"
   describe() {
     awk -F'\t' -v table="$1" 'NR == 1 { for (i = 1; i <= NF; i++) name[i] = $i; n = NF }
       NR == 2 { for (i = 1; i <= n; i++) {
@@ -72,7 +72,6 @@ trap 'rm -rf "$validation"' EXIT
   for table in $(msiinfo tables "$output" | tr -d '\r' | grep -v '^_'); do
     msiinfo export "$output" "$table" | tr -d '\r' | describe "$table"
   done
-  printf 'Table\tColumn\tNullable\tMinValue\tMaxValue\tKeyTable\tKeyColumn\tCategory\tSet\tDescription\ns32\ts32\ts4\tI4\tI4\tS255\tI2\tS32\tS255\tS255\n' |
-    describe _Validation
+  printf '%s\n' "$columns" | describe _Validation
 } >"$validation/_Validation.idt"
 msibuild "$output" -i "$validation/_Validation.idt"

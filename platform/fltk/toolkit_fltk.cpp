@@ -311,9 +311,10 @@ void ShowBoxToScreenReader(void*) {
 
 // The keyboard coming to one of the program's windows (or the message box)
 // or leaving it, as screen readers are told: the window active, then its
-// button focused; the focus goes before the window stops being active.
+// button focused; the focus goes before the window stops being active. The
+// caller has looked for the message box (FindBox): its keyboard may come
+// before its loop's first pass.
 void TellKeyboard(Fl_Window* window, bool came) {
-    FindBox();  // a box whose keyboard comes before its first pass
     fltk::accessibility::Object accessible = nullptr, focus = nullptr;
     if (auto* top = dynamic_cast<TopLevel*>(window)) {
         accessible = top->Of().accessible;
@@ -353,7 +354,10 @@ int FollowInputFocus(void* event, void*) {
 // The same on Wayland, where the toolkit tells the keyboard's coming and
 // going to a window as its focus events, which pass here first.
 int FollowKeyboard(int event, Fl_Window* window) {
-    if (event == FL_FOCUS || event == FL_UNFOCUS) TellKeyboard(window, event == FL_FOCUS);
+    if (event == FL_FOCUS || event == FL_UNFOCUS) {
+        FindBox();
+        TellKeyboard(window, event == FL_FOCUS);
+    }
     return Fl::handle_(event, window);
 }
 
@@ -610,9 +614,9 @@ static bool EventsQueued() {
 
 void PumpEvents() {
     // The toolkit's pass (a read, a select and its own work) only when there
-    // is work: an event already queued (EventsQueued), a redraw pending, or a millisecond gone since
-    // the last pass, for the toolkit's timers. None of the three costs a
-    // system call.
+    // is work: an event already queued (EventsQueued), a redraw pending, or
+    // a millisecond gone since the last pass, for the toolkit's timers. None
+    // of the three costs a system call.
     static timespec last{};
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

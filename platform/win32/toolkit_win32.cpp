@@ -395,33 +395,44 @@ Rect GetPlace(Object& object) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+// A control's device context with the message font of its DPI selected, as
+// it draws its text; put back as it goes.
+class MessageFontDC {
+public:
+    explicit MessageFontDC(HWND hwnd)
+        : hwnd_(hwnd), dc_(::GetDC(hwnd)), old_(::SelectObject(dc_, MessageFont(DpiOf(hwnd)))) {}
+    ~MessageFontDC() {
+        ::SelectObject(dc_, old_);
+        ::ReleaseDC(hwnd_, dc_);
+    }
+    MessageFontDC(const MessageFontDC&) = delete;
+    MessageFontDC& operator=(const MessageFontDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
 // Measured with the glyphs' overhang, so that no letter is clipped.
 int MeasureText(Object& control, std::string_view text) {
-    const HWND hwnd = EntryOf(control).hwnd;
     const std::wstring wide = Utf16(text);
     const int length = static_cast<int>(wide.size());
-    HDC dc = ::GetDC(hwnd);
-    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(hwnd)));
+    const MessageFontDC dc(EntryOf(control).hwnd);
     RECT extent{0, 0, 0, 0};
-    ::DrawTextW(dc, wide.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::DrawTextW(dc.get(), wide.c_str(), length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     ABC last{};
-    if (length > 0 && ::GetCharABCWidthsW(dc, wide.back(), wide.back(), &last) && last.abcC < 0)
+    if (length > 0 && ::GetCharABCWidthsW(dc.get(), wide.back(), wide.back(), &last) && last.abcC < 0)
         extent.right -= last.abcC;  // the last glyph reaches past its advance
-    ::SelectObject(dc, old);
-    ::ReleaseDC(hwnd, dc);
     return extent.right;
 }
 
 // One line as DrawText lays it out in the message font: its cell's height.
 int MeasureTextHeight(Object& control) {
-    const HWND hwnd = EntryOf(control).hwnd;
-    HDC dc = ::GetDC(hwnd);
-    HGDIOBJ old = ::SelectObject(dc, MessageFont(DpiOf(hwnd)));
+    const MessageFontDC dc(EntryOf(control).hwnd);
     TEXTMETRICW metrics{};
-    const int height = ::GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
-    ::SelectObject(dc, old);
-    ::ReleaseDC(hwnd, dc);
-    return height;
+    return ::GetTextMetricsW(dc.get(), &metrics) ? metrics.tmHeight : 0;
 }
 
 // A window keeps its top left corner as it widens: nothing to plan.

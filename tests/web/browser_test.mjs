@@ -6,7 +6,7 @@ import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { launch } from "./browsers.mjs";
-import { fail, newPage, pause, tally, until } from "./helpers.mjs";
+import { countFrames, fail, framesDrawn, newPage, pause, tally, until } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [engine, webBuild, pictureCheck, shots] = process.argv.slice(2);
@@ -139,19 +139,14 @@ async function runCase(browser, ports, c) {
       return { button: at("Command1"), picture: at("Picture1"), client: [client.left, client.width] };
     });
     const before = await places();
-    // The frames the browser draws: its requestAnimationFrame callbacks.
-    await page.evaluate(() => {
-      window.fireDrawn = 0;
-      const count = () => { ++window.fireDrawn; requestAnimationFrame(count); };
-      requestAnimationFrame(count);
-    });
+    await countFrames(page);
     const started = Date.now();
     await page.click("#Command1");
     await until("Stop on the button", async () => (await text("Command1")) === "Stop");
     await until("fire in the picture", async () => (await pictureMatches(page, c.format)).ok);
-    const drawnFrom = { frames: await page.evaluate(() => window.fireDrawn), at: Date.now() };
+    const drawnFrom = { frames: await framesDrawn(page), at: Date.now() };
     await pause(c.drawn ? 3000 : 1500);  // a short run
-    const drawn = ((await page.evaluate(() => window.fireDrawn)) - drawnFrom.frames) / ((Date.now() - drawnFrom.at) / 1000);
+    const drawn = ((await framesDrawn(page)) - drawnFrom.frames) / ((Date.now() - drawnFrom.at) / 1000);
     await page.click("#Command1");
     const stopped = Date.now();
     if (c.drawn && !(drawn >= c.drawn)) fail(`the browser drew ${drawn.toFixed(1)} frames a second during the run`);

@@ -28,6 +28,17 @@ export async function newPage(browser, viewport) {
   return { page, errors: page.errors };
 }
 
+// The frames the browser draws from now on, counted as its
+// requestAnimationFrame callbacks; framesDrawn(page) reads the count.
+export function countFrames(page) {
+  return page.evaluate(() => {
+    window.fireDrawn = 0;
+    const count = () => { ++window.fireDrawn; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+  });
+}
+export const framesDrawn = (page) => page.evaluate(() => window.fireDrawn);
+
 // Runs each case, counting; a failure is told and the next case runs.
 // FIRE_WEB_CASES (a regular expression) runs only the cases it matches.
 export function tally() {

@@ -3,7 +3,7 @@
 // the browser drew a second during those runs.
 //   node page_rate.mjs chromium|firefox WEB-BUILD-DIR QUERY [--drawn]
 import { launch } from "./browsers.mjs";
-import { pause } from "./helpers.mjs";
+import { countFrames, framesDrawn, pause } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const [engine, webBuild, query = "", drawnToo] = process.argv.slice(2);
@@ -14,18 +14,14 @@ try {
   await page.goto(`http://127.0.0.1:${port}/${query}`);
   while (!(await page.$("#Command1"))) await pause(50);
   const label = () => page.$eval("#Label1", (e) => e.textContent);
-  await page.evaluate(() => {
-    window.fireDrawn = 0;
-    const count = () => { ++window.fireDrawn; requestAnimationFrame(count); };
-    requestAnimationFrame(count);
-  });
+  await countFrames(page);
   const rates = [], drawn = [];
   for (let run = 0; run < 5; ++run) {
     const before = await label();
     await page.click("#Command1");
-    const from = { frames: await page.evaluate(() => window.fireDrawn), at: Date.now() };
+    const from = { frames: await framesDrawn(page), at: Date.now() };
     await pause(2000);
-    drawn.push(((await page.evaluate(() => window.fireDrawn)) - from.frames) / ((Date.now() - from.at) / 1000));
+    drawn.push(((await framesDrawn(page)) - from.frames) / ((Date.now() - from.at) / 1000));
     await page.click("#Command1");
     while ((await label()) === before) await pause(20);
     rates.push(parseFloat(await label()));

@@ -149,7 +149,6 @@ case "$case" in
     import -window root "$shots/wine-font-$px.png"
     "$helpers/close_window" "$win"
     finish 60
-    wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /v MessageFont /f >/dev/null 2>&1 || true
     ;;
 
   separators)
