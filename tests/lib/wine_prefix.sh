@@ -24,6 +24,18 @@ use_wine_prefix() {
   wineserver -p 300
 }
 
+# windows_path UNIX-PATH: the path as Wine's programs name it (winepath -w),
+# asked again for a few seconds while winepath gives none; status 1 if it
+# never does.
+windows_path() {
+  local said attempt
+  for attempt in 1 2 3 4 5; do
+    said=$(winepath -w "$1" 2>/dev/null) && [[ -n "$said" ]] && { printf '%s\n' "$said"; return 0; }
+    sleep 1
+  done
+  return 1
+}
+
 # prefix_pids PATTERN: the processes of this test's prefix whose command line
 # matches PATTERN; another prefix's programs on the same machine are not ours.
 prefix_pids() {

@@ -43,6 +43,7 @@ std::string Utf8(const wchar_t* text) {
 // box shows on the screen (another program's icon cannot be read back: its
 // handle and its drawing are that program's own).
 int WriteIcons(const char* dir, COLORREF background) {
+    if (!*dir) return 1;  // no folder: the files would land at the drive's root
     struct Known {
         LPCSTR id;
         const char* name;

@@ -93,8 +93,8 @@ if [[ "$format" == message ]]; then
     +repage "$work/icon-shown.png"
   for background in 000000 ffffff; do
     mkdir -p "$work/icons-$background"
-    wine "$window_text" --icons "$(winepath -w "$work/icons-$background" 2>/dev/null)" "$background" >/dev/null 2>&1 ||
-      fail "could not draw the system's icons"
+    folder=$(windows_path "$work/icons-$background") || fail "winepath names no Windows path for $work/icons-$background"
+    wine "$window_text" --icons "$folder" "$background" >/dev/null 2>&1 || fail "could not draw the system's icons"
   done
   # The icon's opaque part (where its drawings on black and on white agree),
   # in grey levels: IMAGE to OUT, with the mask of ICON.
