@@ -55,8 +55,19 @@ source "$here/../lib/xserver.sh"
 fail_context=$1
 order=$2
 # Whatever this session started goes with it, on a failure too: Orca refuses
-# to start beside another of the same user's.
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+# to start beside another of the same user's. Orca's shutdown can hang on its
+# speech connection, so what has not ended after five seconds is killed
+# (a wait for it would hold the session, and its second try, for good).
+end_session() {
+  kill $(jobs -p) 2>/dev/null || true
+  for _ in $(seq 50); do
+    [[ -z "$(jobs -pr)" ]] && break
+    sleep 0.1
+  done
+  kill -KILL $(jobs -pr) 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap end_session EXIT
 # The window and the button as Orca says them: "Fire frame." and "Start push
 # button." in Orca 43 (Debian 12), "Fire frame" and "Start button." in later
 # ones, which say a new name as "Stop button." where 43 says "Stop".
